@@ -1,0 +1,34 @@
+#pragma once
+// The program runner every executable's main goes through: the common options, the front
+// end (terminal or headless), the console, and the ends of a run.
+//
+//   --display ega|mono  --headless  --keys SCRIPT  --keys-file FILE  --clock "YYYY-MM-DD HH:MM:SS"
+//   --help  --version
+//
+// Exit status: the program's (0 for a normal end); 1 after a failure report; 2 for bad
+// options or a bad key script, with a message naming the culprit, before anything is drawn.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace console {
+
+struct ProgramInfo {
+  std::string name;      // "weirwise"
+  std::string version;   // "3.20"
+  std::string summary;   // one line for --help
+  std::string usage;     // the program's own arguments, for --help ("[LOGOFILE] [PGMNAMEFILE]")
+  int colourLines = 25;  // lines the colour layout needs: 43 for weirwise, 25 otherwise
+};
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info,
+               const std::function<void(Console&)>& body);
+
+// The installed data directory of the suite, and the source tree's assets when run from a
+// build directory.
+std::vector<std::filesystem::path> DataDirectories();
+
+}  // namespace console

@@ -1,0 +1,78 @@
+#pragma once
+// Files for the console services: block files, numbered text channels, directory listings.
+// Every operation returns 0 or a failure number (failure.h); the console routes failures.
+//
+// Names are looked up case-insensitively in the working directory (then, for pictures, in
+// the data directories); new files are created under the exact upper-case name. A block save
+// replaces its file crash-safely (temporary file, fsync, rename, fsync of the directory).
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+
+enum class FileMode { Input, Output, Append };
+
+struct BlockHeader {
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+  std::uint16_t length = 0;
+};
+
+struct DirectoryEntry {
+  std::string name;       // name part, upper case, up to 8 characters
+  std::string extension;  // up to 3 characters
+  bool directory = false;
+};
+
+struct Listing {
+  std::string directory;  // absolute path of the directory listed
+  std::vector<DirectoryEntry> entries;  // in the byte order of their upper-case names
+  std::uint64_t freeBytes = 0;
+};
+
+class FileServices {
+ public:
+  explicit FileServices(std::filesystem::path directory = std::filesystem::current_path(),
+                        std::vector<std::filesystem::path> data_directories = {});
+  ~FileServices();
+
+  // The path an existing name resolves to (case-insensitive), if any.
+  std::optional<std::filesystem::path> Find(std::string_view name, bool search_data = false) const;
+
+  int SaveBlock(std::string_view name, const BlockHeader& header,
+                std::span<const std::uint8_t> bytes);
+  // Reads the header and then min(length, destination.size()) bytes; all or nothing: on a
+  // failure the destination is untouched (a file shorter than its length field: 54).
+  int LoadBlock(std::string_view name, std::span<std::uint8_t> destination, BlockHeader* header,
+                bool search_data = false);
+  int ReadBlockHeader(std::string_view name, BlockHeader* header, bool search_data = false);
+
+  int Open(std::string_view name, FileMode mode, int channel, bool search_data = false);
+  int Close(int channel);
+  void CloseAll();
+  bool IsOpen(int channel) const;
+  // Writes to an output or append channel, flushed at once so a failure shows at its step.
+  int Write(int channel, std::string_view bytes);
+  int ReadLine(int channel, std::string* line);  // input channel; failure 62 at the end
+
+  int List(std::string_view pattern, Listing* listing) const;
+
+  const std::filesystem::path& Directory() const { return directory_; }
+
+ private:
+  struct Channel;
+  std::filesystem::path directory_;
+  std::vector<std::filesystem::path> data_directories_;
+  std::array<std::unique_ptr<Channel>, 16> channels_;
+};
+
+}  // namespace console

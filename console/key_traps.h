@@ -1,0 +1,38 @@
+#pragma once
+// Key trapping: keys 1-10 = F1-F10, 11 Up, 12 Left, 13 Right, 14 Down.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace console {
+
+inline constexpr int kTrapKeys = 14;
+
+// The trap number of a ReadKey-form key, if it is one of the trappable keys.
+std::optional<int> TrapNumberOfKey(std::string_view key_bytes);
+// The ReadKey form of a trap number ("\0;" for F1).
+std::string_view KeyOfTrapNumber(int key);
+
+class KeyTraps {
+ public:
+  void Bind(int key, std::function<void()> handler);
+  void SetTrap(int key, bool on);
+  // A key is taken by an event check only when its trap is on, it has a handler, and its
+  // handler is not running already (its own key is held until the handler returns).
+  bool WouldTake(int key) const;
+  bool IsHeld(int key) const;
+  // Runs the key's handler with the key held.
+  void Run(int key);
+
+ private:
+  struct Trap {
+    std::function<void()> handler;
+    bool on = false;
+    bool held = false;
+  };
+  std::array<Trap, kTrapKeys + 1> traps_{};
+};
+
+}  // namespace console

@@ -1,0 +1,22 @@
+#pragma once
+// The text page of mode 0 as a cell surface.
+
+#include "console/cell_surface.h"
+#include "console/screen_model.h"
+
+namespace console {
+
+class TextPage : public CellSurface {
+ public:
+  explicit TextPage(ScreenModel& model) : model_(model) {}
+  int Lines() const override { return model_.textLines; }
+  void PutCell(int row, int column, std::uint8_t character, int foreground,
+               int background) override;
+  void ScrollUp(int top, int bottom, int background) override;
+  void ClearLines(int top, int bottom, int background) override;
+
+ private:
+  ScreenModel& model_;
+};
+
+}  // namespace console

@@ -1,0 +1,28 @@
+#pragma once
+// The front end for a real terminal: ncursesw for the terminal, chafa for the graphics screen.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/frontend.h"
+
+namespace console {
+
+struct TerminalOptions {
+  std::optional<Display> forcedDisplay;  // --display, or NO_COLOR meaning mono
+  int colourLines = 25;                  // lines the program's colour layout needs
+};
+
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  // Takes over the terminal (alternate screen, raw keys, signal handlers that restore it).
+  // Returns nothing, with a message in *error, when standard input/output is not a terminal
+  // or ncurses does not know the terminal type.
+  static std::unique_ptr<TerminalFrontEnd> Open(const TerminalOptions& options, std::string* error);
+  ~TerminalFrontEnd() override = default;
+  // Gives the terminal back as it was; safe to call twice (the destructor calls it too).
+  virtual void Restore() = 0;
+};
+
+}  // namespace console

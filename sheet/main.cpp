@@ -1,0 +1,11 @@
+#include <string_view>
+
+#include "sheet/calc_command.h"
+#include "sheet/sheet_program.h"
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "calc") {
+    return sheet::RunCalcCommand(argc - 1, argv + 1);
+  }
+  return sheet::RunSheetProgram(argc, argv);
+}

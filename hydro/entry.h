@@ -1,0 +1,57 @@
+#pragma once
+// The entry commit shared by the grid's value line and the batch command: typed text to a
+// number, the entry range, the display rule of the slope cell, and the commit itself.
+
+#include <functional>
+#include <string_view>
+
+#include "hydro/engine.h"
+#include "hydro/values.h"
+
+namespace hydro {
+
+inline constexpr float kEntryMaximum = 99999.99f;
+inline constexpr float kEntryMinimum = -9999.99f;
+inline constexpr int kEntryMaxLength = 8;
+inline constexpr int kSlopeCell = 1;
+
+// An entry character: a digit, "-" or ".".
+bool IsEntryCharacter(char c);
+
+// The longest leading part of `text` that forms a decimal number (optional minus, digits, at
+// most one point), read as its decimal value rounded to double and then to single precision;
+// no such part reads as 0, and "-0" reads as 0 (never minus zero).
+float ReadEntryNumber(std::string_view text);
+
+// The entry range, tested in single precision: -9999.99 to 99999.99 inclusive. NaN is
+// outside.
+bool WithinEntryRange(float value);
+
+// The grid tests the range after every typed character; this tests every leading part of
+// `text` the same way, so a text is accepted exactly when typing it is.
+bool TextWithinEntryRange(std::string_view text);
+
+// Forces the value of `cell` into the entry range (used on the running totals' distances).
+void ClampToEntryRange(Values& values, int cell);
+
+// The slope cell's display rule: a slope above 360 or below -360 degrees becomes its nearest
+// whole number of degrees (halves to even) modulo 360, remainder with the sign of the slope,
+// and is stored back. A value that is not finite is left alone. Returns whether it changed
+// anything.
+bool ApplySlopeDisplayRule(Values& values);
+
+struct CommitResult {
+  float old_value = 0.0f;
+  float new_value = 0.0f;  // as stored, after the display rule
+  bool recalculated = false;
+};
+
+// One committed entry of `text` into `cell` (1..56), in this order: keep the old value; store
+// the text read as a number; clear the entry flags; the changed test; the display rule when
+// the cell is the slope cell; `after_store` (the grid shows the committed cell there); then,
+// when the value changed, Recalculate. The caller has already checked the entry range on the
+// text as it was typed; the grid redraws all values afterwards.
+CommitResult CommitEntry(Values& values, EngineState& state, int cell, std::string_view text,
+                         EngineScreen& screen, const std::function<void()>& after_store = {});
+
+}  // namespace hydro

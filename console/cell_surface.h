@@ -17,6 +17,9 @@ class CellSurface {
   // Lines top+1..bottom move up one line; line bottom becomes blank in the background.
   virtual void ScrollUp(int top, int bottom, int background) = 0;
   virtual void ClearLines(int top, int bottom, int background) = 0;
+  // Blank text cells carry the foreground in force as well (the cursor shows in it there);
+  // surfaces without a per-cell foreground ignore it.
+  virtual void SetBlankForeground(int /*foreground*/) {}
 };
 
 }  // namespace console

@@ -76,9 +76,8 @@ class Console {
   // --- graphics (mode 9) ---
   void DrawLine(double x0, double y0, double x1, double y1, int colour,
                 LineShape shape = LineShape::Line);
-  void DrawCircle(double cx, double cy, double radius, int colour,
-                  std::optional<double> start = {}, std::optional<double> end = {},
-                  std::optional<double> aspect = {});
+  void DrawCircle(double cx, double cy, double radius, int colour, std::optional<double> start = {},
+                  std::optional<double> end = {}, std::optional<double> aspect = {});
   void FloodFill(double x, double y, int fill, std::optional<int> border = {});
   void GetImage(double x0, double y0, double x1, double y1, std::span<std::uint16_t> buffer);
   void PutImage(double x, double y, std::span<const std::uint16_t> buffer);
@@ -88,8 +87,7 @@ class Console {
                  std::span<const std::uint8_t> bytes);
   // Returns the header's length field, or nothing after a routed failure. The destination
   // is untouched unless the whole read succeeded.
-  std::optional<std::uint16_t> LoadBlock(std::string_view name,
-                                         std::span<std::uint8_t> destination,
+  std::optional<std::uint16_t> LoadBlock(std::string_view name, std::span<std::uint8_t> destination,
                                          bool search_data = false);
   std::optional<BlockHeader> ReadBlockHeader(std::string_view name, bool search_data = false);
   void OpenTextFile(std::string_view name, FileMode mode, int channel, bool search_data = false);
@@ -123,6 +121,9 @@ class Console {
  private:
   void Changed() { ++model_.revision; }
   void EnterMode(int mode);
+  // The trap number a key stands for (Ctrl-C stands for the interrupt key), if any.
+  std::optional<int> TrapNumberOf(const PcKey& key) const;
+  void RunTrap(int key);
 
   FrontEnd& front_end_;
   ConsoleOptions options_;
@@ -136,6 +137,7 @@ class Console {
   std::optional<int> interrupt_key_;
   std::function<void(int)> error_handler_;
   int error_number_ = 0;
+  bool failure_handler_running_ = false;
   std::mt19937 random_;
 };
 

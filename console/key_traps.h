@@ -2,6 +2,7 @@
 // Key trapping: keys 1-10 = F1-F10, 11 Up, 12 Left, 13 Right, 14 Down.
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -19,12 +20,21 @@ class KeyTraps {
  public:
   void Bind(int key, std::function<void()> handler);
   void SetTrap(int key, bool on);
+  // The trap is on and the key has a handler (held or not).
+  bool IsOn(int key) const;
   // A key is taken by an event check only when its trap is on, it has a handler, and its
   // handler is not running already (its own key is held until the handler returns).
   bool WouldTake(int key) const;
   bool IsHeld(int key) const;
   // Runs the key's handler with the key held.
   void Run(int key);
+
+  // A trapped key pressed while its handler runs is taken from the input and remembered, so
+  // that the keys behind it still reach the handler; it runs once the handler has returned.
+  void Remember(int key);
+  // The first remembered key that can run now (runnable) or, otherwise, the first one whose
+  // trap has been switched off meanwhile, which goes to ReadKey as an ordinary key.
+  std::optional<int> TakeRemembered(bool runnable);
 
  private:
   struct Trap {
@@ -33,6 +43,7 @@ class KeyTraps {
     bool held = false;
   };
   std::array<Trap, kTrapKeys + 1> traps_{};
+  std::deque<int> remembered_;
 };
 
 }  // namespace console

@@ -14,9 +14,13 @@ class TextPage : public CellSurface {
                int background) override;
   void ScrollUp(int top, int bottom, int background) override;
   void ClearLines(int top, int bottom, int background) override;
+  void SetBlankForeground(int foreground) override { blank_foreground_ = foreground; }
 
  private:
+  TextCell Blank(int background) const;
+
   ScreenModel& model_;
+  int blank_foreground_ = 7;
 };
 
 }  // namespace console

@@ -14,7 +14,10 @@ class TextWriter {
  public:
   explicit TextWriter(ScreenModel& model) : model_(model) {}
 
-  void SetSurface(CellSurface& surface) { surface_ = &surface; }
+  void SetSurface(CellSurface& surface) {
+    surface_ = &surface;
+    surface_->SetBlankForeground(foreground_);
+  }
   // Returns false when an argument is out of range (the caller fails with number 5).
   bool Locate(int row, int column);
   void Write(std::string_view cp437, bool end_line);
@@ -24,11 +27,13 @@ class TextWriter {
   void SetColours(int foreground, int background) {
     foreground_ = foreground;
     background_ = background;
+    if (surface_) surface_->SetBlankForeground(foreground);
   }
   int Foreground() const { return foreground_; }
   int Background() const { return background_; }
   int WindowTop() const { return top_; }
   int WindowBottom() const { return bottom_; }
+  bool WrapPending() const { return wrap_pending_; }
 
  private:
   void Put(std::uint8_t character);

@@ -1,0 +1,322 @@
+#include "console/console.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+#include "console/print_using.h"
+
+// The text, keyboard, clock, random and failure-routing part of the console facade.
+
+namespace console {
+namespace {
+
+constexpr int kInterruptStatus = 130;  // the shell's status for an end by Ctrl-C
+
+bool InRange(std::optional<int> value, int low, int high) {
+  return !value || (*value >= low && *value <= high);
+}
+
+std::string TwoDigits(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", value);
+  return text;
+}
+
+}  // namespace
+
+Console::Console(FrontEnd& front_end, ConsoleOptions options)
+    : front_end_(front_end),
+      options_(std::move(options)),
+      files_(options_.directory, options_.dataDirectories),
+      random_(front_end.RandomSeed()) {
+  writer_.SetSurface(text_page_);
+  writer_.ResetWindow();
+  front_end_.Attach(model_);
+}
+
+Console::~Console() = default;
+
+// --- text screen ---
+
+void Console::Locate(std::optional<int> row, std::optional<int> column, std::optional<int> visible,
+                     std::optional<int> start, std::optional<int> stop) {
+  if (!InRange(row, 1, model_.Lines()) || !InRange(column, 1, kColumns) ||
+      !InRange(visible, 0, 1) || !InRange(start, 0, 31) || !InRange(stop, 0, 31)) {
+    Fail(failure::kIllegalFunctionCall, "Locate");
+    return;
+  }
+  if (row || column) {
+    writer_.Locate(row.value_or(model_.cursor.row), column.value_or(model_.cursor.column));
+  }
+  if (visible) model_.cursor.visible = *visible == 1;
+  if (start) model_.cursor.start = *start;
+  if (stop) model_.cursor.stop = *stop;
+  Changed();
+}
+
+int Console::CursorRow() const {
+  return model_.cursor.row;
+}
+int Console::CursorColumn() const {
+  return model_.cursor.column;
+}
+
+void Console::SetColor(std::optional<int> foreground, std::optional<int> background) {
+  const bool graphics = model_.mode == 9;
+  if (!InRange(foreground, 0, 15) || !InRange(background, 0, graphics ? 63 : 7)) {
+    Fail(failure::kIllegalFunctionCall, "SetColor");
+    return;
+  }
+  const int new_foreground = foreground.value_or(writer_.Foreground());
+  if (graphics) {
+    // Text on the graphics screen is drawn on attribute 0; the background names its colour.
+    if (background) model_.palette[0] = static_cast<std::uint8_t>(*background);
+    writer_.SetColours(new_foreground, 0);
+  } else {
+    writer_.SetColours(new_foreground, background.value_or(writer_.Background()));
+  }
+  Changed();
+}
+
+void Console::PrintText(std::string_view text, bool end_line) {
+  writer_.Write(text, end_line);
+  Changed();
+}
+
+void Console::PrintNumber(double value, bool end_line) {
+  PrintText(FormatNumber(value), end_line);
+}
+
+void Console::PrintUsing(std::string_view picture, double value) {
+  std::string text;
+  try {
+    text = FormatUsing(picture, value);
+  } catch (const std::invalid_argument&) {
+    Fail(failure::kIllegalFunctionCall, "PrintUsing");
+    return;
+  }
+  PrintText(text, false);
+}
+
+void Console::ClearScreen() {
+  writer_.Clear();
+  Changed();
+}
+
+void Console::SetTextLines(int lines) {
+  if ((lines != 25 && lines != 43) ||
+      (lines == 43 && front_end_.DisplayFound() == Display::TextOnly)) {
+    Fail(failure::kIllegalFunctionCall, "SetTextLines");
+    return;
+  }
+  if (lines == model_.textLines) return;
+  model_.textLines = lines;
+  // The graphics screen keeps its 25 lines; the new count takes effect when text mode returns.
+  if (model_.mode == 0) {
+    text_page_.ClearLines(1, kMaxTextLines, writer_.Background());
+    writer_.ResetWindow();
+  }
+  Changed();
+}
+
+void Console::SetScreenMode(int mode) {
+  if ((mode != 0 && mode != 9) || (mode == 9 && front_end_.DisplayFound() == Display::TextOnly)) {
+    Fail(failure::kIllegalFunctionCall, "SetScreenMode");
+    return;
+  }
+  if (mode == model_.mode) return;
+  EnterMode(mode);
+}
+
+void Console::EnterMode(int mode) {
+  model_.mode = mode;
+  model_.palette = kDefaultPalette;
+  if (mode == 9) {
+    graphics_.Clear();
+    writer_.SetColours(15, 0);
+    writer_.SetSurface(graphics_text_);
+  } else {
+    writer_.SetColours(7, 0);
+    writer_.SetSurface(text_page_);
+    text_page_.ClearLines(1, kMaxTextLines, 0);
+  }
+  writer_.ResetWindow();
+  Changed();
+}
+
+void Console::ViewPrint() {
+  writer_.ResetWindow();
+  Changed();
+}
+
+void Console::ViewPrint(int top, int bottom) {
+  if (!writer_.SetWindow(top, bottom)) {
+    Fail(failure::kIllegalFunctionCall, "ViewPrint");
+    return;
+  }
+  Changed();
+}
+
+void Console::SetPalette() {
+  model_.palette = kDefaultPalette;
+  Changed();
+}
+
+void Console::SetPalette(int attribute, int colour) {
+  if (front_end_.DisplayFound() == Display::TextOnly || attribute < 0 || attribute > 15 ||
+      colour < 0 || colour > 63) {
+    Fail(failure::kIllegalFunctionCall, "SetPalette");
+    return;
+  }
+  model_.palette[attribute] = static_cast<std::uint8_t>(colour);
+  Changed();
+}
+
+// --- keyboard ---
+//
+// An event check runs the handler of every trapped key at the head of the input, one after
+// the other (a handler may itself poll, so handlers nest). A trapped key whose handler is
+// running is taken and remembered (KeyTraps::Remember) rather than left at the head, where
+// it would stop the running handler from ever reading the keys behind it.
+
+std::optional<int> Console::TrapNumberOf(const PcKey& key) const {
+  if (key.interrupt) return interrupt_key_;
+  return TrapNumberOfKey(key.bytes);
+}
+
+void Console::RunTrap(int key) {
+  // A handler started while a failure handler waits for a key routes its own failures anew.
+  const bool outer_failure_handler = std::exchange(failure_handler_running_, false);
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{failure_handler_running_, outer_failure_handler};
+  traps_.Run(key);
+}
+
+void Console::CheckEvents() {
+  for (;;) {
+    if (const auto remembered = traps_.TakeRemembered(true)) {
+      RunTrap(*remembered);
+      continue;
+    }
+    const std::optional<PcKey> key = front_end_.PeekKey();
+    if (!key) return;
+    if (key->interrupt && !interrupt_key_) {
+      front_end_.TakeKey();
+      files_.CloseAll();
+      throw ProgramEnd{kInterruptStatus};
+    }
+    const std::optional<int> trap = TrapNumberOf(*key);
+    if (!trap || !traps_.IsOn(*trap)) return;
+    front_end_.TakeKey();
+    if (traps_.IsHeld(*trap)) {
+      traps_.Remember(*trap);
+    } else {
+      RunTrap(*trap);
+    }
+  }
+}
+
+std::string Console::ReadKey() {
+  front_end_.Present();
+  CheckEvents();
+  if (const auto remembered = traps_.TakeRemembered(false)) {
+    return std::string(KeyOfTrapNumber(*remembered));
+  }
+  if (const std::optional<PcKey> key = front_end_.PeekKey()) {
+    front_end_.TakeKey();
+    if (key->interrupt) return std::string(KeyOfTrapNumber(*interrupt_key_));
+    return key->bytes;
+  }
+  front_end_.Idle();
+  return "";
+}
+
+void Console::OnKey(int key, std::function<void()> handler) {
+  if (key < 1 || key > kTrapKeys) {
+    Fail(failure::kIllegalFunctionCall, "OnKey");
+    return;
+  }
+  traps_.Bind(key, std::move(handler));
+}
+
+void Console::SetKeyTrap(int key, bool on) {
+  if (key < 1 || key > kTrapKeys) {
+    Fail(failure::kIllegalFunctionCall, "SetKeyTrap");
+    return;
+  }
+  traps_.SetTrap(key, on);
+}
+
+void Console::SetInterruptKey(std::optional<int> key) {
+  if (key && (*key < 1 || *key > kTrapKeys)) {
+    Fail(failure::kIllegalFunctionCall, "SetInterruptKey");
+    return;
+  }
+  interrupt_key_ = key;
+}
+
+void Console::Pause(double seconds) {
+  front_end_.Present();
+  if (seconds > 0) front_end_.Pause(seconds);
+}
+
+// --- clock and random ---
+
+ClockReading Console::Clock() const {
+  return front_end_.Now();
+}
+
+std::string Console::ClockTime() const {
+  const ClockReading now = Clock();
+  return TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second);
+}
+
+std::string Console::ClockDate() const {
+  const ClockReading now = Clock();
+  char year[16];
+  std::snprintf(year, sizeof year, "%04d", now.year);
+  return TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + year;
+}
+
+double Console::Random() {
+  // 53 random bits scaled by 2^-53: evenly spread and never 1.
+  const std::uint64_t high = random_() >> 5;  // 27 bits
+  const std::uint64_t low = random_() >> 6;   // 26 bits
+  return static_cast<double>((high << 26) | low) * 0x1p-53;
+}
+
+// --- failure routing ---
+
+void Console::OnError(std::function<void(int)> handler) {
+  error_handler_ = std::move(handler);
+}
+void Console::OnError() {
+  error_handler_ = nullptr;
+}
+
+void Console::Fail(int number, std::string_view operation) {
+  error_number_ = number;
+  // As in the classic runtime, a failure inside the failure handler itself is not routed
+  // again (it would recurse without end): it ends the program with the failure report.
+  if (!error_handler_ || failure_handler_running_) {
+    throw UnhandledFailure{number, std::string(operation)};
+  }
+  const std::function<void(int)> handler = error_handler_;  // it may replace itself
+  failure_handler_running_ = true;
+  struct Restore {
+    bool& flag;
+    ~Restore() { flag = false; }
+  } restore{failure_handler_running_};
+  handler(number);
+}
+
+void Console::EndProgram(int status) {
+  files_.CloseAll();
+  throw ProgramEnd{status};
+}
+
+}  // namespace console

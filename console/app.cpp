@@ -1,0 +1,298 @@
+#include "console/app.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "console/headless/headless_front_end.h"
+#include "console/headless/key_script.h"
+#include "console/headless/virtual_clock.h"
+#include "console/terminal/terminal_front_end.h"
+
+namespace console {
+
+namespace {
+
+constexpr int kStatusFailure = 1;  // failure report, unusable terminal, internal error
+constexpr int kStatusUsage = 2;    // bad options or key script; a headless report not written
+
+// A fault in the command line; the message names the culprit.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct RunOptions {
+  std::optional<Display> display;
+  bool headless = false;
+  std::optional<std::string> keys;
+  std::optional<std::string> keys_file;
+  std::optional<std::string> clock;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> arguments;  // the program's own
+};
+
+std::optional<Display> DisplayNamed(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name == "ega") return Display::ColourEga;
+  if (name == "mono") return Display::TextOnly;
+  return std::nullopt;
+}
+
+// Options come before the program's own arguments: the first argument that is not an option
+// (or everything after "--") starts those.
+RunOptions ParseOptions(int argc, char** argv) {
+  RunOptions options;
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg.size() < 2 || arg[0] != '-') break;
+    const auto equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    auto value = [&]() -> std::string {
+      if (equals != std::string::npos) return arg.substr(equals + 1);
+      if (i + 1 >= argc) throw UsageError("option " + name + " needs a value");
+      return argv[++i];
+    };
+    auto set_once = [&](std::optional<std::string>& slot) {
+      if (slot) throw UsageError("option " + name + " given twice");
+      slot = value();
+    };
+    auto no_value = [&]() {
+      if (equals != std::string::npos) throw UsageError("option " + name + " takes no value");
+    };
+    if (name == "--display") {
+      const std::string text = value();
+      options.display = DisplayNamed(text);
+      if (!options.display) throw UsageError("bad --display value '" + text + "' (ega or mono)");
+    } else if (name == "--headless") {
+      no_value();
+      options.headless = true;
+    } else if (name == "--keys") {
+      set_once(options.keys);
+    } else if (name == "--keys-file") {
+      set_once(options.keys_file);
+    } else if (name == "--clock") {
+      set_once(options.clock);
+    } else if (name == "--help") {
+      no_value();
+      options.help = true;
+    } else if (name == "--version") {
+      no_value();
+      options.version = true;
+    } else {
+      throw UsageError("unknown option " + name);
+    }
+  }
+  options.arguments.assign(argv + i, argv + argc);
+  if (options.help || options.version) return options;
+  if (options.keys && options.keys_file)
+    throw UsageError("--keys and --keys-file exclude each other");
+  if (!options.headless) {
+    if (options.clock) throw UsageError("--clock needs --headless");
+    if (options.keys) throw UsageError("--keys needs --headless");
+    if (options.keys_file) throw UsageError("--keys-file needs --headless");
+  }
+  return options;
+}
+
+std::string HelpText(const ProgramInfo& info) {
+  std::ostringstream out;
+  out << "Usage: " << info.name << " [OPTIONS]" << (info.usage.empty() ? "" : " ") << info.usage
+      << "\n"
+      << info.summary << "\n\n"
+      << "Options:\n"
+      << "  --display ega|mono      the display to use (default: what the terminal offers;\n"
+      << "                          headless: ega)\n"
+      << "  --headless              no terminal: a virtual screen, keys from a script, a\n"
+      << "                          virtual clock\n"
+      << "  --keys SCRIPT           the key script, as text\n"
+      << "  --keys-file FILE        the key script, from a file (line breaks are ignored)\n"
+      << "  --clock \"YYYY-MM-DD HH:MM:SS\"\n"
+      << "                          start of the virtual clock (default 2000-01-03 09:00:00)\n"
+      << "  --help                  this text\n"
+      << "  --version               the version\n\n"
+      << "Key scripts: characters are keys as typed; <Enter> <Esc> <Bksp> <Tab> <F1>..<F10>\n"
+      << "<Up> <Down> <Left> <Right> <lt>; <wait S> <clock YYYY-MM-DD HH:MM:SS>; reports\n"
+      << "<dump> <attrs> <palette> <png FILE> <fb FILE>.\n\n"
+      << "Exit status: the program's (0 for a normal end); 1 after a failure report or when\n"
+      << "the terminal cannot be used; 2 for bad options, a bad key script, or a headless\n"
+      << "picture that cannot be written.\n";
+  return out.str();
+}
+
+std::string ReadKeysFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw UsageError("cannot read key file '" + path + "': " + std::strerror(errno));
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw UsageError("cannot read key file '" + path + "'");
+  return text.str();
+}
+
+HeadlessOptions HeadlessOptionsOf(const RunOptions& options) {
+  HeadlessOptions headless;
+  headless.display = options.display.value_or(Display::ColourEga);
+  if (options.clock) {
+    const auto reading = ParseClockText(*options.clock);
+    if (!reading) {
+      throw UsageError("bad --clock value '" + *options.clock + "' (YYYY-MM-DD HH:MM:SS)");
+    }
+    headless.clock = *reading;
+  }
+  try {
+    if (options.keys) headless.script = ParseKeyScript(*options.keys, LineBreaks::AreKeys);
+    if (options.keys_file) {
+      headless.script = ParseKeyScript(ReadKeysFile(*options.keys_file), LineBreaks::Ignored);
+    }
+  } catch (const KeyScriptError& error) {
+    throw UsageError(options.keys_file ? *options.keys_file + ": " + error.what() : error.what());
+  }
+  return headless;
+}
+
+std::string JoinedArguments(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const auto& argument : arguments) {
+    if (!text.empty()) text += ' ';
+    text += argument;
+  }
+  return text;
+}
+
+std::optional<Display> TerminalDisplay(const RunOptions& options) {
+  if (options.display) return options.display;
+  const char* no_color = std::getenv("NO_COLOR");
+  if (no_color != nullptr && *no_color != '\0') return Display::TextOnly;
+  return std::nullopt;
+}
+
+std::string FailureReport(const ProgramInfo& info, const UnhandledFailure& failure) {
+  std::string report = info.name + ": " + FailureName(failure.number) + " (failure " +
+                       std::to_string(failure.number) + ")";
+  if (!failure.operation.empty()) report += " in " + failure.operation;
+  return report + "\n";
+}
+
+bool IsInside(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+  const auto [outer_end, inner_end] =
+      std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  return outer_end == outer.end();
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> DataDirectories() {
+  std::vector<std::filesystem::path> directories;
+  const char* from_environment = std::getenv("WEIRWISE_DATA_DIR");
+  if (from_environment != nullptr && *from_environment != '\0') {
+    directories.emplace_back(from_environment);
+  }
+  // Run from the build tree, the tree's own pictures come before any installed ones.
+  const std::filesystem::path asset_dir = WW_ASSET_DIR;
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error && IsInside(executable, asset_dir.parent_path())) directories.push_back(asset_dir);
+  directories.emplace_back(WW_DATA_DIR);
+  return directories;
+}
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info,
+               const std::function<void(Console&)>& body) {
+  RunOptions options;
+  std::unique_ptr<HeadlessFrontEnd> headless;
+  try {
+    options = ParseOptions(argc, argv);
+    if (options.headless && !options.help && !options.version) {
+      headless = std::make_unique<HeadlessFrontEnd>(HeadlessOptionsOf(options), std::cout);
+    }
+  } catch (const UsageError& error) {
+    std::cerr << info.name << ": " << error.what() << " (see " << info.name << " --help)\n";
+    return kStatusUsage;
+  }
+  if (options.help) {
+    std::cout << HelpText(info);
+    return 0;
+  }
+  if (options.version) {
+    std::cout << info.name << " " << info.version << "\n";
+    return 0;
+  }
+
+  std::unique_ptr<TerminalFrontEnd> terminal;
+  if (!headless) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+      std::cerr << info.name
+                << ": standard input and output must be a terminal (for a run without one, "
+                   "use --headless)\n";
+      return kStatusFailure;
+    }
+    std::string error;
+    terminal =
+        TerminalFrontEnd::Open(TerminalOptions{TerminalDisplay(options), info.colourLines}, &error);
+    if (!terminal) {
+      std::cerr << info.name << ": " << error << "\n";
+      return kStatusFailure;
+    }
+  }
+  FrontEnd& front_end = headless ? static_cast<FrontEnd&>(*headless) : *terminal;
+
+  int status = 0;
+  std::string message;  // for standard error, once the terminal is restored
+  bool reports_ran = false;
+  {
+    std::optional<Console> console;
+    try {
+      console.emplace(front_end,
+                      ConsoleOptions{JoinedArguments(options.arguments),
+                                     std::filesystem::current_path(), DataDirectories()});
+      body(*console);
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    } catch (const UnhandledFailure& failure) {
+      status = kStatusFailure;
+      message = FailureReport(info, failure);
+    } catch (const HeadlessOutputFailure& failure) {
+      status = kStatusUsage;
+      message = info.name + ": " + failure.message + "\n";
+      reports_ran = true;  // the rest of the script is ignored
+    } catch (const std::exception& error) {
+      status = kStatusFailure;
+      message = info.name + ": internal error: " + error.what() + "\n";
+    } catch (...) {
+      status = kStatusFailure;
+      message = info.name + ": internal error\n";
+    }
+    if (headless && !reports_ran) {
+      try {
+        headless->Finish();
+      } catch (const HeadlessOutputFailure& failure) {
+        status = kStatusUsage;
+        message += info.name + ": " + failure.message + "\n";
+      }
+    }
+  }
+  if (terminal) terminal->Restore();
+  std::cerr << message << std::flush;
+  return status;
+}
+
+}  // namespace console

@@ -1,0 +1,31 @@
+#pragma once
+// The clock of a headless run: it stands still unless the key script lets time pass or the
+// program pauses, so that a script gives the same screens every time.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "console/frontend.h"
+
+namespace console {
+
+// "YYYY-MM-DD HH:MM:SS" naming a real date (year 1-9999) and time of day; nothing otherwise.
+std::optional<ClockReading> ParseClockText(std::string_view text);
+
+class VirtualClock {
+ public:
+  explicit VirtualClock(const ClockReading& start = {}) { Set(start); }
+
+  void Set(const ClockReading& reading);
+  ClockReading Reading() const;
+  void Advance(std::int64_t milliseconds);
+  // Time from now to the next whole or half second (never zero).
+  std::int64_t MillisecondsToNextHalfSecond() const;
+
+ private:
+  std::chrono::sys_time<std::chrono::milliseconds> now_;
+};
+
+}  // namespace console

@@ -1,0 +1,133 @@
+#include "hydro/engine.h"
+
+#include <cctype>
+#include <stdexcept>
+#include <string>
+
+#include "hydro/formulas.h"
+
+namespace hydro {
+namespace {
+
+constexpr int kSlopeGroup = 1;
+constexpr int kSlopeDistanceGroup = 2;
+constexpr int kHorizontalGroup = 3;
+constexpr int kVerticalGroup = 4;
+constexpr std::size_t kSlope = 1, kSlopeDistance = 3, kHorizontal = 4, kVertical = 5;
+
+constexpr PositionRange kWholeList{1, kDependentPositions};
+constexpr PositionRange kKeepSlopeDistance{1, 3};
+constexpr PositionRange kKeepHorizontal{4, 6};
+constexpr PositionRange kKeepVertical{7, 9};
+
+std::size_t At(int index) {
+  return static_cast<std::size_t>(index);
+}
+
+// The lock choice is not stored: it is expressed by zeroing the two distances that are to
+// follow the new slope, which the slope formulas treat as "not given".
+void ApplySlopeLockAnswer(Values& values, char answer) {
+  switch (std::toupper(static_cast<unsigned char>(answer))) {
+    case 'S':
+      values[kHorizontal] = values[kVertical] = 0.0f;
+      return;
+    case 'H':
+      values[kSlopeDistance] = values[kVertical] = 0.0f;
+      return;
+    case 'V':
+      values[kSlopeDistance] = values[kHorizontal] = 0.0f;
+      return;
+    default:
+      throw std::invalid_argument(std::string("slope-lock answer must be S, H or V, not '") +
+                                  answer + "'");
+  }
+}
+
+// Only a typed slope (degrees or percent) can reach the slope group with none of the distance
+// groups settled; a slope computed from typed distances never asks.
+void ApplySlopeLockRule(Values& values, EngineState& state, EngineScreen& screen) {
+  const bool all_known = values[kSlope] != 0.0f && values[kSlopeDistance] != 0.0f &&
+                         values[kHorizontal] != 0.0f && values[kVertical] != 0.0f;
+  const bool none_settled = !state.Settled[kSlopeDistanceGroup] &&
+                            !state.Settled[kHorizontalGroup] && !state.Settled[kVerticalGroup];
+  if (all_known && none_settled) ApplySlopeLockAnswer(values, screen.AskSlopeLock());
+
+  if (values[kSlopeDistance] != 0.0f) {
+    state.DependentRange = kKeepSlopeDistance;
+  } else if (values[kHorizontal] != 0.0f) {
+    state.DependentRange = kKeepHorizontal;
+  } else if (values[kVertical] != 0.0f) {
+    state.DependentRange = kKeepVertical;
+  } else {
+    state.DependentRange = kWholeList;
+  }
+}
+
+}  // namespace
+
+void ClearEntryFlags(EngineState& state) {
+  for (int group = 1; group <= kScannedGroupCount; ++group) {
+    state.Pending[At(group)] = false;
+    state.Settled[At(group)] = false;
+  }
+  state.CellChanged.fill(false);
+}
+
+void EvaluateFormula(Values& values, EngineState& state, int formula, int base_cell,
+                     EngineScreen& screen) {
+  const FormulaRow* row = FindFormula(formula);
+  if (row == nullptr) return;
+  const int writes = row->relative ? base_cell + row->writes : row->writes;
+  if (row->kind == FormulaKind::kDependent) state.TargetCell = writes;
+  FormulaRun run(values, state, screen, base_cell, writes);
+  row->evaluate(run);
+}
+
+void ApplyConversions(Values& values, EngineState& state, int cell, EngineScreen& screen) {
+  const int base_cell = BaseCellOfGroup(GroupOfCell(cell));
+  for (int formula : ConversionList(cell)) {
+    EvaluateFormula(values, state, formula, base_cell, screen);
+  }
+}
+
+// A formula whose guard leaves its target unchanged still counts as having changed it.
+void ProcessGroup(Values& values, EngineState& state, int group, EngineScreen& screen) {
+  for (int position = state.DependentRange.first; position <= state.DependentRange.last;
+       ++position) {
+    const int formula = DependentList(group, position);
+    if (formula == 0) continue;
+    EvaluateFormula(values, state, formula, 0, screen);
+    state.Pending[At(GroupOfCell(state.TargetCell))] = true;
+    ApplyConversions(values, state, state.TargetCell, screen);
+  }
+  state.Settled[At(group)] = true;
+  state.Pending[At(group)] = false;
+}
+
+// Each group's list runs at most once, the lowest waiting group first, and the run ends as
+// soon as group 30 has been processed: that is what makes the circular references end.
+void Recalculate(Values& values, EngineState& state, int typed_cell, EngineScreen& screen) {
+  state.CurrentCell = typed_cell;
+  ApplyConversions(values, state, typed_cell, screen);
+  state.Pending[At(GroupOfCell(typed_cell))] = true;
+  state.DependentRange = kWholeList;
+  state.TypedCell = typed_cell;
+
+  int group = 1;
+  while (group <= kScannedGroupCount) {
+    state.CurrentCell = BaseCellOfGroup(group);
+    if (!state.Pending[At(group)] || state.Settled[At(group)]) {
+      ++group;
+      continue;
+    }
+    if (group == kSlopeGroup) ApplySlopeLockRule(values, state, screen);
+    screen.GroupAboutToBeProcessed(group);
+    ProcessGroup(values, state, group, screen);
+    state.DependentRange = kWholeList;
+    if (group == kScannedGroupCount) break;
+    group = 1;
+  }
+  state.CurrentCell = state.TypedCell;
+}
+
+}  // namespace hydro

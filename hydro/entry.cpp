@@ -1,0 +1,99 @@
+#include "hydro/entry.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace hydro {
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Length of the leading decimal number of `text`, or 0 when it has no digit.
+std::size_t LeadingNumberLength(std::string_view text) {
+  std::size_t i = 0;
+  bool digits = false;
+  bool point = false;
+  if (i < text.size() && text[i] == '-') ++i;
+  for (; i < text.size(); ++i) {
+    if (IsDigit(text[i])) {
+      digits = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  return digits ? i : 0;
+}
+
+constexpr double kFullCircle_deg = 360.0;
+
+}  // namespace
+
+bool IsEntryCharacter(char c) {
+  return IsDigit(c) || c == '-' || c == '.';
+}
+
+float ReadEntryNumber(std::string_view text) {
+  const std::size_t length = LeadingNumberLength(text);
+  if (length == 0) return 0.0f;
+  double number = 0.0;
+  std::from_chars(text.data(), text.data() + length, number);
+  const auto single = static_cast<float>(number);
+  return single == 0.0f ? 0.0f : single;
+}
+
+bool WithinEntryRange(float value) {
+  return value >= kEntryMinimum && value <= kEntryMaximum;
+}
+
+bool TextWithinEntryRange(std::string_view text) {
+  for (std::size_t length = 1; length <= text.size(); ++length) {
+    if (!WithinEntryRange(ReadEntryNumber(text.substr(0, length)))) return false;
+  }
+  return true;
+}
+
+void ClampToEntryRange(Values& values, int cell) {
+  float& value = values[static_cast<std::size_t>(cell)];
+  if (value > kEntryMaximum) {
+    value = kEntryMaximum;
+  } else if (value < kEntryMinimum) {
+    value = kEntryMinimum;
+  }
+}
+
+// Works in double arithmetic throughout, never through an integer type, so that any stored
+// value (a loaded 1e30 included) is safe. Below -360 is reduced as above 360 is, so that
+// every slope fits its display field.
+bool ApplySlopeDisplayRule(Values& values) {
+  float& slope_deg = values[kSlopeCell];
+  if (!std::isfinite(slope_deg)) return false;
+  if (slope_deg <= kFullCircle_deg && slope_deg >= -kFullCircle_deg) return false;
+  const double whole_deg = std::nearbyint(static_cast<double>(slope_deg));
+  slope_deg = static_cast<float>(std::fmod(whole_deg, kFullCircle_deg));
+  return true;
+}
+
+CommitResult CommitEntry(Values& values, EngineState& state, int cell, std::string_view text,
+                         EngineScreen& screen, const std::function<void()>& after_store) {
+  float& value = values[static_cast<std::size_t>(cell)];
+  CommitResult result;
+  result.old_value = value;
+  value = ReadEntryNumber(text);
+  ClearEntryFlags(state);
+  const bool changed = value != result.old_value;
+  if (changed) state.CellChanged[static_cast<std::size_t>(cell)] = true;
+  if (cell == kSlopeCell) ApplySlopeDisplayRule(values);
+  if (after_store) after_store();
+  result.new_value = value;
+  if (changed) {
+    Recalculate(values, state, cell, screen);
+    result.recalculated = true;
+  }
+  return result;
+}
+
+}  // namespace hydro

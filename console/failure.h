@@ -14,6 +14,7 @@ inline constexpr int kBadFileMode = 54;  // also: a block file shorter than its 
 inline constexpr int kFileAlreadyOpen = 55;
 inline constexpr int kDeviceIoError = 57;
 inline constexpr int kDiskFull = 61;
+inline constexpr int kInputPastEnd = 62;  // a line read from an input channel at its end
 inline constexpr int kTooManyFiles = 67;
 inline constexpr int kDeviceUnavailable = 68;
 inline constexpr int kPermissionDenied = 70;

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace console {
 
 enum class FileMode { Input, Output, Append };
@@ -33,10 +35,27 @@ struct DirectoryEntry {
   bool directory = false;
 };
 
+// Texts of a listing are code page 437, for the screen. A name part longer than 8 characters
+// shows its first 7 and "~", an extension longer than 3 its first 2 and "~".
 struct Listing {
-  std::string directory;  // absolute path of the directory listed
+  std::string directory;                // absolute path of the directory listed
   std::vector<DirectoryEntry> entries;  // in the byte order of their upper-case names
   std::uint64_t freeBytes = 0;
+};
+
+// The system calls through which the file services write and read, so that tests can make
+// one of them fail as a real device rarely does on demand (a failing fsync or close). Each
+// returns what the system call returns and sets errno the same way.
+class FileSystemCalls {
+ public:
+  virtual ~FileSystemCalls() = default;
+  virtual int Open(const char* path, int flags, mode_t mode);
+  virtual ssize_t Read(int fd, void* buffer, std::size_t size);
+  virtual ssize_t Write(int fd, const void* bytes, std::size_t size);
+  virtual int Fsync(int fd);
+  virtual int Close(int fd);
+  virtual int Rename(const char* from, const char* to);
+  virtual int Unlink(const char* path);
 };
 
 class FileServices {
@@ -48,6 +67,8 @@ class FileServices {
   // The path an existing name resolves to (case-insensitive), if any.
   std::optional<std::filesystem::path> Find(std::string_view name, bool search_data = false) const;
 
+  // The length field written is bytes.size() (above 65535: failure 5); header.length is not
+  // used.
   int SaveBlock(std::string_view name, const BlockHeader& header,
                 std::span<const std::uint8_t> bytes);
   // Reads the header and then min(length, destination.size()) bytes; all or nothing: on a
@@ -57,22 +78,27 @@ class FileServices {
   int ReadBlockHeader(std::string_view name, BlockHeader* header, bool search_data = false);
 
   int Open(std::string_view name, FileMode mode, int channel, bool search_data = false);
-  int Close(int channel);
-  void CloseAll();
+  int Close(int channel);  // a channel that is not open: 0
+  int CloseAll();          // closes every channel; the first failure, or 0
   bool IsOpen(int channel) const;
   // Writes to an output or append channel, flushed at once so a failure shows at its step.
   int Write(int channel, std::string_view bytes);
   int ReadLine(int channel, std::string* line);  // input channel; failure 62 at the end
 
+  // Pattern of '*' and '?', matched against whole names without regard to case (a final
+  // ".*" also matches names without a dot); names starting with "." are not listed.
   int List(std::string_view pattern, Listing* listing) const;
 
   const std::filesystem::path& Directory() const { return directory_; }
+  // Tests only: the calls given stay in use until replaced; they must outlive this object.
+  void UseSystemCalls(FileSystemCalls& calls) { calls_ = &calls; }
 
  private:
   struct Channel;
   std::filesystem::path directory_;
   std::vector<std::filesystem::path> data_directories_;
   std::array<std::unique_ptr<Channel>, 16> channels_;
+  FileSystemCalls* calls_;
 };
 
 }  // namespace console

@@ -1,0 +1,546 @@
+// Block files, text channels and listings over POSIX calls, so that every failure keeps its
+// errno and maps onto a failure number.
+
+#include "console/file_services.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+#include "console/cp437.h"
+#include "console/failure.h"
+
+namespace console {
+
+namespace fs = std::filesystem;
+
+int FileSystemCalls::Open(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
+ssize_t FileSystemCalls::Read(int fd, void* buffer, std::size_t size) {
+  return ::read(fd, buffer, size);
+}
+ssize_t FileSystemCalls::Write(int fd, const void* bytes, std::size_t size) {
+  return ::write(fd, bytes, size);
+}
+int FileSystemCalls::Fsync(int fd) {
+  return ::fsync(fd);
+}
+int FileSystemCalls::Close(int fd) {
+  return ::close(fd);
+}
+int FileSystemCalls::Rename(const char* from, const char* to) {
+  return ::rename(from, to);
+}
+int FileSystemCalls::Unlink(const char* path) {
+  return ::unlink(path);
+}
+
+namespace {
+
+constexpr int kLastChannel = 15;
+constexpr std::size_t kHeaderSize = 7;
+constexpr std::uint8_t kBlockMarker = 0xFD;
+constexpr int kMaxLinkDepth = 40;
+
+FileSystemCalls& DefaultCalls() {
+  static FileSystemCalls calls;
+  return calls;
+}
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+// A name that stays inside its directory: no separator, no NUL, not "." or "..".
+bool ValidName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == name.npos &&
+         name.find('\0') == name.npos;
+}
+
+bool ValidChannel(int channel) {
+  return channel >= 1 && channel <= kLastChannel;
+}
+
+// The exact name first; otherwise the smallest (byte order) name equal without regard to case.
+std::optional<fs::path> FindIn(const fs::path& directory, std::string_view name) {
+  std::error_code error;
+  fs::path exact = directory / std::string(name);
+  if (fs::exists(fs::symlink_status(exact, error))) return exact;
+  std::string wanted = Upper(name);
+  std::optional<std::string> best;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    std::string candidate = entry.path().filename().string();
+    if (Upper(candidate) == wanted && (!best || candidate < *best)) best = candidate;
+  }
+  if (!best) return std::nullopt;
+  return directory / *best;
+}
+
+// Through symbolic links to the file they name (which may not exist yet).
+fs::path FollowLinks(fs::path path) {
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+    fs::path target = fs::read_symlink(path, error);
+    if (error) return path;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;  // a loop of links: opening it reports ELOOP
+}
+
+int LastFailure() {
+  return FailureFromErrno(errno);
+}
+
+// A descriptor closed on every path; Finish closes it and reports what close reports.
+class Descriptor {
+ public:
+  Descriptor(FileSystemCalls& calls, int fd) : calls_(calls), fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) calls_.Close(fd_);
+  }
+  int Get() const { return fd_; }
+  int Finish() {
+    int fd = fd_;
+    fd_ = -1;
+    return calls_.Close(fd) == 0 ? 0 : LastFailure();
+  }
+
+ private:
+  FileSystemCalls& calls_;
+  int fd_;
+};
+
+int WriteAll(FileSystemCalls& calls, int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t written = calls.Write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return LastFailure();
+    }
+    if (written == 0) return failure::kDiskFull;
+    done += static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+// Reads until size bytes or the end of the file; the count read, or -1 with errno set.
+ssize_t ReadUpTo(FileSystemCalls& calls, int fd, std::uint8_t* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t got = calls.Read(fd, buffer + done, size - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// Opens an existing file for reading; a directory is refused as the system refuses to read it.
+int OpenForReading(FileSystemCalls& calls, const fs::path& path, int* fd) {
+  *fd = calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (*fd < 0) return LastFailure();
+  struct stat info {};
+  if (::fstat(*fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    calls.Close(*fd);
+    *fd = -1;
+    return FailureFromErrno(EISDIR);
+  }
+  return 0;
+}
+
+// Data bytes wanted: up to max_data of those the length field gives.
+int ReadBlockFile(FileSystemCalls& calls, const fs::path& path, std::size_t max_data,
+                  BlockHeader* header, std::vector<std::uint8_t>* data) {
+  int fd = -1;
+  if (int failure = OpenForReading(calls, path, &fd)) return failure;
+  Descriptor file(calls, fd);
+  std::array<std::uint8_t, kHeaderSize> head{};
+  ssize_t got = ReadUpTo(calls, fd, head.data(), head.size());
+  if (got < 0) return LastFailure();
+  if (static_cast<std::size_t>(got) < kHeaderSize) return failure::kBadFileMode;
+  auto word = [&head](std::size_t at) {
+    return static_cast<std::uint16_t>(head[at] | head[at + 1] << 8);
+  };
+  *header = BlockHeader{word(1), word(3), word(5)};
+  data->resize(std::min<std::size_t>(header->length, max_data));
+  got = ReadUpTo(calls, fd, data->data(), data->size());
+  if (got < 0) return LastFailure();
+  if (static_cast<std::size_t>(got) < data->size()) return failure::kBadFileMode;
+  return 0;
+}
+
+// A temporary file beside the target, removed unless Commit renamed it into place.
+class TemporaryFile {
+ public:
+  TemporaryFile(FileSystemCalls& calls, const fs::path& target) : calls_(calls) {
+    static std::atomic<unsigned> counter{0};
+    std::string stem = "." + target.filename().string().substr(0, 200) + ".~";
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      path_ = target.parent_path() /
+              (stem + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+      fd_ = calls_.Open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    created_ = fd_ >= 0;
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    int saved = errno;
+    if (fd_ >= 0) calls_.Close(fd_);
+    if (created_ && !committed_) calls_.Unlink(path_.c_str());
+    errno = saved;
+  }
+  bool Made() const { return fd_ >= 0; }
+  int Get() const { return fd_; }
+  int Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return calls_.Close(fd) == 0 ? 0 : LastFailure();
+  }
+  int Commit(const fs::path& target) {
+    if (calls_.Rename(path_.c_str(), target.c_str()) != 0) return LastFailure();
+    committed_ = true;
+    return 0;
+  }
+
+ private:
+  FileSystemCalls& calls_;
+  fs::path path_;
+  int fd_ = -1;
+  bool created_ = false;
+  bool committed_ = false;
+};
+
+int SyncDirectory(FileSystemCalls& calls, const fs::path& directory) {
+  int fd = calls.Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return 0;  // a directory we may write but not read: nothing more to be done
+  Descriptor dir(calls, fd);
+  if (calls.Fsync(fd) != 0 && errno != EINVAL) return LastFailure();
+  return 0;
+}
+
+int WriteInPlace(FileSystemCalls& calls, const fs::path& target,
+                 std::span<const std::uint8_t> bytes) {
+  int fd = calls.Open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC, 0);
+  if (fd < 0) return LastFailure();
+  Descriptor file(calls, fd);
+  if (int failure = WriteAll(calls, fd, bytes)) return failure;
+  if (calls.Fsync(fd) != 0 && errno != EINVAL) return LastFailure();
+  return file.Finish();
+}
+
+// Replaces target with bytes, or leaves it as it was.
+int ReplaceFile(FileSystemCalls& calls, const fs::path& target,
+                std::span<const std::uint8_t> bytes) {
+  struct stat old {};
+  bool exists = ::stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return LastFailure();
+  if (exists && S_ISDIR(old.st_mode)) return FailureFromErrno(EISDIR);
+  if (exists && ::access(target.c_str(), W_OK) != 0) return LastFailure();
+  if (exists && !S_ISREG(old.st_mode)) return WriteInPlace(calls, target, bytes);  // a device
+
+  TemporaryFile temporary(calls, target);
+  if (!temporary.Made()) {
+    if (exists && (errno == EACCES || errno == EPERM)) return WriteInPlace(calls, target, bytes);
+    return LastFailure();
+  }
+  if (exists) {
+    [[maybe_unused]] int ignored = ::fchown(temporary.Get(), old.st_uid, old.st_gid);
+    if (::fchmod(temporary.Get(), old.st_mode & 07777) != 0) return LastFailure();
+  }
+  if (int failure = WriteAll(calls, temporary.Get(), bytes)) return failure;
+  if (calls.Fsync(temporary.Get()) != 0) return LastFailure();
+  if (int failure = temporary.Close()) return failure;
+  if (int failure = temporary.Commit(target)) return failure;
+  return SyncDirectory(calls, target.parent_path());
+}
+
+// The code point starting at utf8[*at], moving *at past it; nothing for a malformed sequence
+// (then *at moves one byte).
+std::optional<char32_t> DecodeUtf8(std::string_view utf8, std::size_t* at) {
+  auto lead = static_cast<std::uint8_t>(utf8[(*at)++]);
+  if (lead < 0x80) return lead;
+  int extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
+  if (extra == 0 || *at + extra > utf8.size()) return std::nullopt;
+  char32_t code = lead & (0x3F >> extra);
+  for (int i = 0; i < extra; ++i) {
+    auto next = static_cast<std::uint8_t>(utf8[*at + i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    code = code << 6 | (next & 0x3F);
+  }
+  *at += extra;
+  return code;
+}
+
+// A file name as the screen shows it: code page 437, '?' for what it cannot show.
+std::string DisplayText(std::string_view utf8) {
+  std::string shown;
+  for (std::size_t at = 0; at < utf8.size();) {
+    std::optional<char32_t> code = DecodeUtf8(utf8, &at);
+    std::optional<std::uint8_t> byte;
+    if (code && *code >= 0x20 && *code != 0x7F) byte = UnicodeToCp437(*code);
+    shown += byte ? static_cast<char>(*byte) : '?';
+  }
+  return shown;
+}
+
+std::string Shortened(const std::string& text, std::size_t width) {
+  if (text.size() <= width) return text;
+  return text.substr(0, width - 1) + "~";
+}
+
+bool GlobMatches(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0, star = pattern.npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (star != pattern.npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// Both upper case. "X.*" also takes a name without a dot that "X" takes.
+bool PatternMatches(std::string_view pattern, std::string_view name) {
+  if (GlobMatches(pattern, name)) return true;
+  return pattern.ends_with(".*") && name.find('.') == name.npos &&
+         GlobMatches(pattern.substr(0, pattern.size() - 2), name);
+}
+
+DirectoryEntry EntryFor(const std::string& upper_name, bool directory) {
+  std::size_t dot = upper_name.rfind('.');
+  std::string name = upper_name.substr(0, dot);
+  std::string extension = dot == upper_name.npos ? "" : upper_name.substr(dot + 1);
+  return DirectoryEntry{Shortened(DisplayText(name), 8), Shortened(DisplayText(extension), 3),
+                        directory};
+}
+
+std::string AbsoluteText(const fs::path& directory) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(directory, error).lexically_normal();
+  std::string text = absolute.string();
+  if (text.size() > 1 && text.ends_with('/')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+struct FileServices::Channel {
+  Channel(FileSystemCalls& file_calls, int file, FileMode file_mode)
+      : calls(file_calls), descriptor(file_calls, file), mode(file_mode) {}
+  FileSystemCalls& calls;
+  Descriptor descriptor;
+  FileMode mode;
+  std::string buffered;  // input read ahead, from position on
+  std::size_t position = 0;
+  bool skipLineFeed = false;  // the last line ended with a carriage return
+  bool atEnd = false;
+};
+
+FileServices::FileServices(std::filesystem::path directory,
+                           std::vector<std::filesystem::path> data_directories)
+    : directory_(std::move(directory)),
+      data_directories_(std::move(data_directories)),
+      calls_(&DefaultCalls()) {}
+
+FileServices::~FileServices() {
+  CloseAll();
+}
+
+std::optional<std::filesystem::path> FileServices::Find(std::string_view name,
+                                                        bool search_data) const {
+  if (!ValidName(name)) return std::nullopt;
+  if (auto found = FindIn(directory_, name)) return found;
+  if (!search_data) return std::nullopt;
+  for (const auto& directory : data_directories_) {
+    if (auto found = FindIn(directory, name)) return found;
+  }
+  return std::nullopt;
+}
+
+int FileServices::SaveBlock(std::string_view name, const BlockHeader& header,
+                            std::span<const std::uint8_t> bytes) {
+  if (!ValidName(name)) return failure::kBadFileNameOrNumber;
+  if (bytes.size() > 0xFFFF) return failure::kIllegalFunctionCall;
+  auto length = static_cast<std::uint16_t>(bytes.size());
+  std::vector<std::uint8_t> file = {kBlockMarker,
+                                    static_cast<std::uint8_t>(header.segment & 0xFF),
+                                    static_cast<std::uint8_t>(header.segment >> 8),
+                                    static_cast<std::uint8_t>(header.offset & 0xFF),
+                                    static_cast<std::uint8_t>(header.offset >> 8),
+                                    static_cast<std::uint8_t>(length & 0xFF),
+                                    static_cast<std::uint8_t>(length >> 8)};
+  file.insert(file.end(), bytes.begin(), bytes.end());
+  fs::path target = Find(name).value_or(directory_ / Upper(name));
+  return ReplaceFile(*calls_, FollowLinks(target), file);
+}
+
+int FileServices::LoadBlock(std::string_view name, std::span<std::uint8_t> destination,
+                            BlockHeader* header, bool search_data) {
+  if (!ValidName(name)) return failure::kBadFileNameOrNumber;
+  auto path = Find(name, search_data);
+  if (!path) return failure::kFileNotFound;
+  BlockHeader read;
+  std::vector<std::uint8_t> data;
+  if (int failure = ReadBlockFile(*calls_, *path, destination.size(), &read, &data)) {
+    return failure;
+  }
+  std::copy(data.begin(), data.end(), destination.begin());
+  if (header) *header = read;
+  return 0;
+}
+
+int FileServices::ReadBlockHeader(std::string_view name, BlockHeader* header, bool search_data) {
+  return LoadBlock(name, {}, header, search_data);
+}
+
+int FileServices::Open(std::string_view name, FileMode mode, int channel, bool search_data) {
+  if (!ValidChannel(channel) || !ValidName(name)) return failure::kBadFileNameOrNumber;
+  if (channels_[channel]) return failure::kFileAlreadyOpen;
+  int fd = -1;
+  if (mode == FileMode::Input) {
+    auto path = Find(name, search_data);
+    if (!path) return failure::kFileNotFound;
+    if (int failure = OpenForReading(*calls_, *path, &fd)) return failure;
+  } else {
+    fs::path path = Find(name).value_or(directory_ / Upper(name));
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == FileMode::Output ? O_TRUNC : O_APPEND);
+    fd = calls_->Open(path.c_str(), flags, 0666);
+    if (fd < 0) return LastFailure();
+  }
+  channels_[channel] = std::make_unique<Channel>(*calls_, fd, mode);
+  return 0;
+}
+
+int FileServices::Close(int channel) {
+  if (!ValidChannel(channel)) return failure::kBadFileNameOrNumber;
+  std::unique_ptr<Channel> open = std::move(channels_[channel]);
+  if (!open) return 0;
+  int fd = open->descriptor.Get();
+  int failure = 0;
+  if (open->mode != FileMode::Input && open->calls.Fsync(fd) != 0 && errno != EINVAL) {
+    failure = LastFailure();
+  }
+  int closed = open->descriptor.Finish();
+  return failure ? failure : closed;
+}
+
+int FileServices::CloseAll() {
+  int first = 0;
+  for (int channel = 1; channel <= kLastChannel; ++channel) {
+    int failure = Close(channel);
+    if (!first) first = failure;
+  }
+  return first;
+}
+
+bool FileServices::IsOpen(int channel) const {
+  return ValidChannel(channel) && channels_[channel] != nullptr;
+}
+
+int FileServices::Write(int channel, std::string_view bytes) {
+  if (!IsOpen(channel)) return failure::kBadFileNameOrNumber;
+  Channel& open = *channels_[channel];
+  if (open.mode == FileMode::Input) return failure::kBadFileMode;
+  return WriteAll(open.calls, open.descriptor.Get(),
+                  {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+// A line ends at a carriage return, a line feed, or both in that order.
+int FileServices::ReadLine(int channel, std::string* line) {
+  if (!IsOpen(channel)) return failure::kBadFileNameOrNumber;
+  Channel& open = *channels_[channel];
+  if (open.mode != FileMode::Input) return failure::kBadFileMode;
+  std::string read;
+  bool any = false;
+  while (true) {
+    if (open.position == open.buffered.size()) {
+      if (open.atEnd) break;
+      open.buffered.resize(4096);
+      open.position = 0;
+      ssize_t got = open.calls.Read(open.descriptor.Get(), open.buffered.data(), 4096);
+      if (got < 0 && errno == EINTR) got = 0;
+      if (got < 0) {
+        open.buffered.clear();
+        return LastFailure();
+      }
+      open.buffered.resize(static_cast<std::size_t>(got));
+      open.atEnd = got == 0;
+      continue;
+    }
+    char c = open.buffered[open.position++];
+    if (open.skipLineFeed) {
+      open.skipLineFeed = false;
+      if (c == '\n') continue;
+    }
+    any = true;
+    if (c == '\r' || c == '\n') {
+      open.skipLineFeed = c == '\r';
+      *line = std::move(read);
+      return 0;
+    }
+    read += c;
+  }
+  if (!any) return failure::kInputPastEnd;
+  *line = std::move(read);
+  return 0;
+}
+
+int FileServices::List(std::string_view pattern, Listing* listing) const {
+  *listing = Listing{};
+  listing->directory = DisplayText(AbsoluteText(directory_));
+  if (pattern.find('/') != pattern.npos || pattern.find('\0') != pattern.npos) {
+    return failure::kBadFileNameOrNumber;
+  }
+  std::string wanted = pattern.empty() ? "*" : Upper(pattern);
+  std::error_code error;
+  std::vector<std::pair<std::string, bool>> found;  // upper-case name, directory
+  for (const auto& entry : fs::directory_iterator(directory_, error)) {
+    std::string name = entry.path().filename().string();
+    std::string upper = Upper(name);
+    if (name.starts_with('.') || !PatternMatches(wanted, upper)) continue;
+    std::error_code type_error;
+    found.emplace_back(upper, entry.is_directory(type_error));
+  }
+  if (error) {
+    return error.value() == ENOENT ? failure::kPathNotFound : FailureFromErrno(error.value());
+  }
+  if (found.empty()) return failure::kFileNotFound;
+  std::sort(found.begin(), found.end());
+  for (const auto& [upper, directory] : found) {
+    listing->entries.push_back(EntryFor(upper, directory));
+  }
+  struct statvfs space {};
+  if (::statvfs(directory_.c_str(), &space) != 0) return LastFailure();
+  listing->freeBytes = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
+  return 0;
+}
+
+}  // namespace console

@@ -1,5 +1,6 @@
 #include "console/print_using.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -33,13 +34,16 @@ Picture ParsePicture(std::string_view text) {
   return picture;
 }
 
-// The exact decimal expansion of |value| (a double has at most 1074 binary fraction digits,
-// each giving one decimal digit), so that rounding looks at the true digits of the binary
-// value rather than at a rounded rendering of it.
-std::string ExactDigits(double magnitude) {
-  constexpr int kFractionDigits = 1100;
-  std::string text(320 + kFractionDigits, '\0');
-  const int length = std::snprintf(text.data(), text.size(), "%.*f", kFractionDigits, magnitude);
+// The exact decimal expansion of |value| with at least `decimals` + 1 fraction digits, so that
+// rounding looks at the true digits of the binary value rather than at a rounded rendering of
+// it. A double m x 2^(exponent - 53) has at most 53 - exponent binary fraction digits, and each
+// of them takes one decimal digit.
+std::string ExactDigits(double magnitude, int decimals) {
+  int exponent = 0;
+  std::frexp(magnitude, &exponent);
+  const int fraction_digits = std::max(decimals + 1, 53 - exponent);
+  std::string text(static_cast<std::size_t>(320 + fraction_digits), '\0');
+  const int length = std::snprintf(text.data(), text.size(), "%.*f", fraction_digits, magnitude);
   text.resize(static_cast<std::size_t>(length));
   return text;
 }
@@ -58,7 +62,7 @@ void IncrementDecimal(std::string& digits) {
 // |value| rounded half away from zero to `decimals` places, as whole digits (no leading
 // zeros, possibly empty) and exactly `decimals` fraction digits.
 std::pair<std::string, std::string> RoundedMagnitude(double value, int decimals) {
-  const std::string exact = ExactDigits(std::fabs(value));
+  const std::string exact = ExactDigits(std::fabs(value), decimals);
   const std::size_t point = exact.find('.');
   std::string digits = exact.substr(0, point) + exact.substr(point + 1, decimals);
   if (exact[point + 1 + decimals] >= '5') IncrementDecimal(digits);

@@ -1,0 +1,131 @@
+#include "hydro/entry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "hydro/test_sheet.h"
+
+namespace hydro {
+namespace {
+
+using testing::Sheet;
+
+TEST(EntryNumber, TheLongestLeadingDecimalNumberIsRead) {
+  struct Case {
+    const char* text;
+    float number;
+  };
+  for (const Case& c : std::vector<Case>{{"", 0},
+                                         {"-", 0},
+                                         {".", 0},
+                                         {"-.", 0},
+                                         {"--5", 0},
+                                         {"5-3", 5},
+                                         {"1.2.3", 1.2f},
+                                         {".5", 0.5f},
+                                         {"-.5", -0.5f},
+                                         {"5.", 5},
+                                         {"007", 7},
+                                         {"0.1", static_cast<float>(0.1)},
+                                         {"99999.99", 99999.99f},
+                                         {"-9999.99", -9999.99f},
+                                         {"12345678", 12345678}}) {
+    EXPECT_EQ(ReadEntryNumber(c.text), c.number) << '"' << c.text << '"';
+  }
+  EXPECT_FALSE(std::signbit(ReadEntryNumber("-0")));
+  EXPECT_FALSE(std::signbit(ReadEntryNumber("-0.00")));
+}
+
+TEST(EntryRange, EveryLeadingPartOfTheTextMustBeInRange) {
+  struct Case {
+    const char* text;
+    bool accepted;
+  };
+  for (const Case& c : std::vector<Case>{{"99999.99", true},
+                                         {"100000", false},
+                                         {"123456", false},
+                                         {"12345", true},
+                                         {"-9999.99", true},
+                                         {"-10000", false},
+                                         {"-.999", true},
+                                         {"5-3", true},
+                                         {"", true}}) {
+    EXPECT_EQ(TextWithinEntryRange(c.text), c.accepted) << '"' << c.text << '"';
+  }
+  EXPECT_FALSE(WithinEntryRange(std::numeric_limits<float>::quiet_NaN()));
+  EXPECT_FALSE(WithinEntryRange(std::nextafter(99999.99f, 1e6f)));
+  EXPECT_TRUE(WithinEntryRange(99999.99f));
+}
+
+TEST(SlopeDisplayRule, SlopesBeyondAFullCircleBecomeWholeDegreesModulo360) {
+  struct Case {
+    float stored;
+    float shown;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const Case& c :
+       std::vector<Case>{{370.4f, 10},
+                         {359.75f, 359.75f},
+                         {360, 360},
+                         {360.5f, 0},  // halves to even: 360
+                         {361.5f, 2},
+                         {362.5f, 2},
+                         {720, 0},
+                         {-370.4f, -10},
+                         {-360, -360},
+                         {-361.5f, -2},
+                         {1e30f, static_cast<float>(std::fmod(double{1e30f}, 360.0))},
+                         {inf, inf},
+                         {-inf, -inf}}) {
+    Values values{};
+    values[1] = c.stored;
+    ApplySlopeDisplayRule(values);
+    EXPECT_EQ(values[1], c.shown) << c.stored;
+  }
+  Values values{};
+  values[1] = nan;
+  EXPECT_FALSE(ApplySlopeDisplayRule(values));
+  EXPECT_TRUE(std::isnan(values[1]));
+}
+
+TEST(Commit, StoresTestsForAChangeReducesTheSlopeAndThenRecalculates) {
+  Sheet sheet;
+  sheet.Enter(1, "10");
+  sheet.state.Pending[5] = sheet.state.Settled[5] = true;
+  const std::size_t groups_of_first_entry = sheet.screen.groups.size();
+  float seen_before_recalculation = -1;
+  std::size_t groups_before_recalculation = 0;
+  const CommitResult result = CommitEntry(sheet.values, sheet.state, 1, "370", sheet.screen, [&] {
+    seen_before_recalculation = sheet[1];
+    groups_before_recalculation = sheet.screen.groups.size();
+    EXPECT_FALSE(sheet.state.Settled[5]);
+  });
+  // 370 differs from the old 10, so it recalculates, with the reduced slope.
+  EXPECT_EQ(result.old_value, 10.0f);
+  EXPECT_EQ(result.new_value, 10.0f);
+  EXPECT_TRUE(result.recalculated);
+  EXPECT_TRUE(sheet.state.CellChanged[1]);
+  EXPECT_EQ(seen_before_recalculation, 10.0f);
+  EXPECT_EQ(groups_before_recalculation, groups_of_first_entry);
+  EXPECT_EQ(sheet[1], 10.0f);
+}
+
+TEST(Commit, AnUnchangedValueClearsTheFlagsAndDoesNotRecalculate) {
+  Sheet sheet;
+  sheet.Enter(24, "150");
+  EXPECT_TRUE(sheet.screen.groups.empty());
+  EXPECT_FALSE(sheet.state.CellChanged[24]);
+  sheet.Enter(9, "-");  // reads as 0, the value already held
+  EXPECT_TRUE(sheet.screen.groups.empty());
+  sheet.Enter(9, "5-3");
+  EXPECT_EQ(sheet[9], 5.0f);
+  EXPECT_FALSE(sheet.screen.groups.empty());
+}
+
+}  // namespace
+}  // namespace hydro

@@ -1,10 +1,13 @@
 #include "console/text_writer.h"
 
 // Rules of the cursor, the window and the wrap:
+//  - Every byte is a glyph, control codes included (the programs position with Locate and end
+//    lines with the end_line flag; a byte 13 in a text shows as its symbol, as on the page).
 //  - A character goes into the cursor's cell and the cursor moves one column right. A
-//    character in column 80 leaves the cursor there with the wrap pending: the next character
-//    first moves to column 1 of the line below, while a line end only consumes the pending
-//    wrap (so it moves one line, not two), and a Locate cancels it.
+//    character in column 80 leaves the cursor there (CursorColumn reads 80) with the wrap
+//    pending: the next character first moves to column 1 of the line below, while a line end
+//    only consumes the pending wrap (so it moves one line, not two), and a Locate cancels it.
+//    So a full last line does not scroll until more output follows.
 //  - A line end (or a wrap) on the window's last line scrolls the window up one line.
 //  - The cursor may be put outside the window. Output there lands where the cursor is; a line
 //    end moves down one line, so output above the window runs into it; below the window it

@@ -1,0 +1,119 @@
+#pragma once
+// What the intro library's tests share: a console on a fake front end in a directory of its
+// own, the shared variables, the screen's text line by line, and .SCR pictures made to order.
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/fake_front_end.h"
+#include "startup/intro.h"
+
+namespace startup::testing {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "startup-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A picture in the capture layout: width, height, then per row four bit planes.
+inline std::vector<std::uint8_t> PictureBytes(int width, int height,
+                                              const std::function<int(int, int)>& attribute) {
+  const int row_bytes = (width + 7) / 8;
+  std::vector<std::uint8_t> bytes = {
+      static_cast<std::uint8_t>(width & 0xFF), static_cast<std::uint8_t>(width >> 8),
+      static_cast<std::uint8_t>(height & 0xFF), static_cast<std::uint8_t>(height >> 8)};
+  for (int y = 0; y < height; ++y) {
+    for (int plane = 0; plane < 4; ++plane) {
+      for (int b = 0; b < row_bytes; ++b) {
+        std::uint8_t byte = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+          const int x = b * 8 + bit;
+          if (x < width && (attribute(x, y) >> plane & 1))
+            byte |= static_cast<std::uint8_t>(0x80 >> bit);
+        }
+        bytes.push_back(byte);
+      }
+    }
+  }
+  return bytes;
+}
+
+// A block file: 0xFD, segment, offset, length (little endian), then the data. The length
+// field says `length` (default: the data's size), whatever the data holds.
+inline void WriteBlockFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& data,
+                           std::optional<std::size_t> length = {}) {
+  const std::size_t said = length.value_or(data.size());
+  std::ofstream out(path, std::ios::binary);
+  const std::uint8_t header[7] = {0xFD,
+                                  0x00,
+                                  0xA0,
+                                  0x00,
+                                  0x00,
+                                  static_cast<std::uint8_t>(said & 0xFF),
+                                  static_cast<std::uint8_t>(said >> 8 & 0xFF)};
+  out.write(reinterpret_cast<const char*>(header), sizeof header);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+struct IntroFixture {
+  explicit IntroFixture(console::Display display = console::Display::ColourEga)
+      : front(display), console(front, console::ConsoleOptions{"", work.Path(), {data.Path()}}) {
+    ReserveImageBuffers(intro);
+    intro.LOGOFILE = "QM-LOGO";
+    intro.NAMEFILE = "WEIRWISE";
+  }
+
+  // The glyphs of a row from a column on, as the headless dump shows them (UTF-8): on the
+  // graphics screen a cell counts only while its pixels still show its last write.
+  std::string Text(int row, int column, int count) const {
+    const console::ScreenModel& screen = console.Screen();
+    std::string cp437;
+    for (int c = column; c < column + count; ++c) {
+      if (screen.mode == 9) {
+        cp437 += console::GraphicsCellIntact(screen, row, c)
+                     ? static_cast<char>(screen.GraphicsCellAt(row, c).character)
+                     : ' ';
+      } else {
+        cp437 += static_cast<char>(screen.Cell(row, c).character);
+      }
+    }
+    return console::Utf8FromCp437(cp437);
+  }
+  std::string Row(int row) const { return Text(row, 1, console::kColumns); }
+  std::uint8_t Pixel(int x, int y) const { return console.Screen().Pixel(x, y); }
+  std::uint8_t Attribute(int row, int column) const {
+    return console.Screen().Cell(row, column).attribute;
+  }
+
+  TempDir work;
+  TempDir data;
+  console::FakeFrontEnd front;
+  console::Console console;
+  IntroShared intro;
+};
+
+}  // namespace startup::testing

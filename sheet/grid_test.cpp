@@ -1,0 +1,160 @@
+#include "sheet/grid.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/cp437.h"
+#include "console/fake_front_end.h"
+#include "hydro/quantity_table.h"
+#include "sheet/sheet_test_support.h"
+
+namespace sheet {
+namespace {
+
+using testing::DumpLine;
+using testing::ExpectGolden;
+using testing::FieldText;
+using testing::kEga;
+using testing::kMono;
+using testing::Reports;
+using testing::RunSheet;
+
+// A console in the text mode of a layout, every cell holding 'x' in 7 on 0.
+struct GridFixture {
+  explicit GridFixture(bool ega) : front(ega ? kEga : kMono), state(StateForDisplay(ega)) {
+    con.SetTextLines(state.ScreenLines);
+    for (int line = 1; line <= state.ScreenLines; ++line) {
+      con.Locate(line, 1);
+      con.PrintText(std::string(80, 'x'), false);
+    }
+    hydro::SetDefaultValues(state.Values);
+  }
+  std::string Line(int line) const {
+    std::string text;
+    for (int column = 1; column <= 80; ++column) {
+      text += static_cast<char>(con.Screen().Cell(line, column).character);
+    }
+    return console::Utf8FromCp437(text);
+  }
+  console::FakeFrontEnd front;
+  console::Console con{front};
+  SheetState state;
+  Sheet sheet{con, state};
+};
+
+TEST(DrawGrid, StopsAfterTheFirstRowThatPassesTheLastLine) {
+  GridFixture f(true);
+  f.state.CurrentCell = 13;
+  DrawGrid(f.sheet, 10);
+  const std::string untouched(80, 'x');
+  EXPECT_EQ(f.Line(1), untouched) << "no key bar";
+  EXPECT_EQ(f.Line(12), untouched);
+  EXPECT_NE(f.Line(2), untouched);
+  EXPECT_EQ(testing::Columns(f.Line(10), 2, 8), "    0.00") << "row 1's values";
+  EXPECT_EQ(testing::Columns(f.Line(11), 1, 1), "▐");
+  EXPECT_EQ(f.state.CurrentCell, 13);
+  EXPECT_FALSE(f.con.Screen().cursor.visible);
+}
+
+TEST(DrawGrid, ZeroDrawsNothing) {
+  GridFixture f(false);
+  DrawGrid(f.sheet, 0);
+  for (int line = 1; line <= 25; ++line) EXPECT_EQ(f.Line(line), std::string(80, 'x'));
+}
+
+TEST(DrawGrid, GridLimitDrawsEverythingOnBothLayouts) {
+  for (bool ega : {true, false}) {
+    GridFixture f(ega);
+    f.state.CurrentCell = 42;
+    DrawGrid(f.sheet, f.state.GridLimit);
+    EXPECT_EQ(testing::Columns(f.Line(1), 30, 51), kKeyBar);
+    EXPECT_EQ(f.state.CurrentCell, 42);
+    EXPECT_TRUE(f.con.Screen().cursor.visible);
+    const int last_values = FieldLine(f.state, 56);
+    EXPECT_EQ(testing::Columns(f.Line(last_values), 72, 8), "    0.00");
+    if (ega) {
+      EXPECT_EQ(f.Line(37), [] {
+        std::string edge;
+        for (int i = 0; i < 80; ++i) edge += "▀";
+        return edge;
+      }());
+      EXPECT_EQ(f.Line(38), std::string(80, 'x')) << "the version line is the caller's";
+    } else {
+      EXPECT_EQ(f.Line(23), std::string(80, 'x')) << "the prompt line is untouched";
+    }
+  }
+}
+
+TEST(ShowCellValue, ReducesTheSlopeAndStoresItBack) {
+  struct Case {
+    float stored;
+    float after;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {370.4f, 10.0f, "  10° 0'"},
+      {722.5f, 2.0f, "   2° 0'"},  // 722.5 rounds to even 722
+      {-370.4f, -10.0f, " -10° 0'"},
+      {359.75f, 359.75f, " 359°45'"},
+  };
+  for (const Case& c : cases) {
+    GridFixture f(true);
+    f.state.Values[1] = c.stored;
+    f.state.CurrentCell = 1;
+    f.con.Locate(5, 2);
+    ShowCellValue(f.sheet);
+    EXPECT_EQ(f.state.Values[1], c.after) << c.stored;
+    EXPECT_EQ(testing::Columns(f.Line(5), 2, 8), c.shown) << c.stored;
+    EXPECT_EQ(f.con.CursorColumn(), 10);
+  }
+}
+
+TEST(ShowCellValue, LeavesANonFiniteSlopeAsItIs) {
+  GridFixture f(true);
+  f.state.Values[1] = std::numeric_limits<float>::infinity();
+  f.state.CurrentCell = 1;
+  f.con.Locate(5, 2);
+  ShowCellValue(f.sheet);
+  EXPECT_EQ(f.state.Values[1], std::numeric_limits<float>::infinity());
+  EXPECT_EQ(testing::Columns(f.Line(5), 2, 8), "TOO BIG!");
+}
+
+TEST(RedrawAllValues, KeepsTheCursorAndCurrentCell) {
+  GridFixture f(false);
+  DrawGrid(f.sheet, f.state.GridLimit);
+  f.state.Values[56] = 123456.0f;
+  f.state.CurrentCell = 20;
+  f.con.Locate(FieldLine(f.state, 20), FieldColumn(20), 0);
+  RedrawAllValues(f.sheet);
+  EXPECT_EQ(testing::Columns(f.Line(FieldLine(f.state, 56)), 72, 8), "  123456");
+  EXPECT_EQ(f.con.CursorRow(), FieldLine(f.state, 20));
+  EXPECT_EQ(f.con.CursorColumn(), FieldColumn(20));
+  EXPECT_TRUE(f.con.Screen().cursor.visible);
+  EXPECT_EQ(f.state.CurrentCell, 20);
+}
+
+TEST(ShowMode, DoesNotBlankALongerText) {
+  GridFixture f(true);
+  f.con.Locate(10, 12, 0);
+  f.state.ModeText = "CALCULATING";
+  ShowMode(f.sheet);
+  f.state.ModeText = kReadyMode;
+  ShowMode(f.sheet);
+  EXPECT_EQ(testing::Columns(f.Line(1), 1, 12), "READYLATINGx");
+  EXPECT_EQ(f.con.Screen().Cell(1, 1).attribute, 0x0C);
+  EXPECT_EQ(f.con.CursorRow(), 10);
+  EXPECT_EQ(f.con.CursorColumn(), 12);
+  EXPECT_TRUE(f.con.Screen().cursor.visible);
+}
+
+// The whole screen the user first sees, both layouts.
+TEST(StartUp, GridGoldenScreens) {
+  ExpectGolden("startup_ega",
+               RunSheet(std::string(testing::kToGrid) + "<dump><attrs><palette>").out);
+  ExpectGolden("startup_mono",
+               RunSheet(std::string(testing::kToGrid) + "<dump><attrs><palette>", kMono).out);
+}
+
+}  // namespace
+}  // namespace sheet

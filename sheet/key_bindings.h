@@ -1,0 +1,41 @@
+#pragma once
+// The nine bound keys: F1 help, F4 report, F5 load, F8 save, F9 exit and the four arrows.
+
+#include <functional>
+
+#include "sheet/sheet_state.h"
+
+namespace sheet {
+
+// Trap numbers of the console: 1-10 F1-F10, 11 Up, 12 Left, 13 Right, 14 Down.
+inline constexpr int kHelpKey = 1;
+inline constexpr int kReportKey = 4;
+inline constexpr int kLoadKey = 5;
+inline constexpr int kSaveKey = 8;
+inline constexpr int kExitKey = 9;
+inline constexpr int kUpKey = 11;
+inline constexpr int kLeftKey = 12;
+inline constexpr int kRightKey = 13;
+inline constexpr int kDownKey = 14;
+
+// Trapping off (and on) for keys 11, 12, 13, 14, 1, 4, 5, 8, 9 in that order. A key pressed
+// meanwhile reaches ReadKey, and the loops that read it ignore it.
+void DisableKeys(Sheet& sheet);
+void EnableKeys(Sheet& sheet);
+
+// The handlers of the file keys; an empty one leaves its key unbound.
+struct FileKeyHandlers {
+  std::function<void()> WriteReport;  // F4
+  std::function<void()> LoadValues;   // F5
+  std::function<void()> SaveValues;   // F8
+  std::function<void()> ExitProgram;  // F9, and Ctrl-C while the keys are live
+};
+
+// Reads keys until Esc; every other key is read and dropped.
+void WaitForEsc(console::Console& con);
+
+// Binds the nine keys (F1, F4, F5, F8, F9, Up, Left, Right, Down), makes Ctrl-C act as F9,
+// and switches the keys on.
+void BindKeys(Sheet& sheet, const FileKeyHandlers& file_keys);
+
+}  // namespace sheet

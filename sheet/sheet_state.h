@@ -1,0 +1,62 @@
+#pragma once
+// The calculator's front-end state: one instance for the whole run, shared by the grid, the
+// value line, the cursor keys, the help page, the gallon question and the file keys. Every
+// screen operation takes it (with the console) by reference, so a test builds a fresh
+// program with one StateForDisplay call.
+
+#include <string>
+
+#include "console/console.h"
+#include "hydro/engine.h"
+#include "hydro/values.h"
+#include "startup/intro.h"
+
+namespace sheet {
+
+// The value-set files' state. The handlers of F4, F5, F8 and F9 own its meaning; the grid
+// only keeps it for them.
+struct FileFlags {
+  std::string ValueSetName;  // 0-8 upper-case characters, no extension; empty at start
+  bool NameAccepted = false;
+  bool DiskErrorFlag = false;
+  bool ExitSaving = false;
+  bool ReportFailed = false;
+};
+
+struct SheetState {
+  // Layout, chosen from EgaColour once the intro has found the display.
+  bool EgaColour = false;
+  int ScreenLines = 25;  // the status line is the last one
+  int RowStep = 3;       // lines between the value lines of two neighbouring grid rows
+  float DownLimit = 20;  // Down moves only while the cursor line is below this
+  int PromptLine = 23;   // prompts and messages
+  int GridLimit = 23;    // the last line a full redraw of the grid reaches
+
+  int CurrentCell = 1;    // the cell under the cell cursor (the text cursor itself)
+  std::string ModeText;   // the mode indicator at line 1, column 1
+  std::string EntryText;  // the characters typed into the current cell so far
+  std::string VersionText = "3.20";
+
+  hydro::Values Values{};     // index 0 is the gallon factor
+  hydro::EngineState Engine;  // flags, warning text and intermediates of the engine
+  FileFlags Files;
+
+  std::string GallonEntry;     // "", "U", "US" or "UK" at the gallon question
+  startup::IntroShared Intro;  // the intro library's shared variables and hooks
+};
+
+// The 43-line colour layout or the 25-line text layout.
+void ApplyLayout(SheetState& state, bool ega_colour);
+SheetState StateForDisplay(bool ega_colour);
+
+// Where cell n's value field starts on the screen.
+int FieldLine(const SheetState& state, int cell);
+int FieldColumn(int cell);
+
+// The console and the state every screen operation works on.
+struct Sheet {
+  console::Console& con;
+  SheetState& state;
+};
+
+}  // namespace sheet

@@ -79,29 +79,49 @@ inline void WriteBlockFile(const std::filesystem::path& path, const std::vector<
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
-struct IntroFixture {
-  explicit IntroFixture(console::Display display = console::Display::ColourEga)
+// The glyphs of a row from a column on, as the headless dump shows them (UTF-8): on the
+// graphics screen a cell counts only while its pixels still show its last write.
+inline std::string ScreenText(const console::ScreenModel& screen, int row, int column, int count) {
+  std::string cp437;
+  for (int c = column; c < column + count; ++c) {
+    if (screen.mode == 9) {
+      cp437 += console::GraphicsCellIntact(screen, row, c)
+                   ? static_cast<char>(screen.GraphicsCellAt(row, c).character)
+                   : ' ';
+    } else {
+      cp437 += static_cast<char>(screen.Cell(row, c).character);
+    }
+  }
+  return console::Utf8FromCp437(cp437);
+}
+
+// A fake front end that keeps a copy of the screen at the first empty poll (the moment a
+// program waits for a key) and then types a key, so a test can look at a screen that the
+// program clears once the key has come.
+class SnapshotFrontEnd : public console::FakeFrontEnd {
+ public:
+  using FakeFrontEnd::FakeFrontEnd;
+  void Idle() override {
+    if (!snapshot) {
+      snapshot = *model;
+      Press("x");
+    }
+    FakeFrontEnd::Idle();
+  }
+  std::optional<console::ScreenModel> snapshot;
+};
+
+template <class Front>
+struct BasicIntroFixture {
+  explicit BasicIntroFixture(console::Display display = console::Display::ColourEga)
       : front(display), console(front, console::ConsoleOptions{"", work.Path(), {data.Path()}}) {
     ReserveImageBuffers(intro);
     intro.LOGOFILE = "QM-LOGO";
     intro.NAMEFILE = "WEIRWISE";
   }
 
-  // The glyphs of a row from a column on, as the headless dump shows them (UTF-8): on the
-  // graphics screen a cell counts only while its pixels still show its last write.
   std::string Text(int row, int column, int count) const {
-    const console::ScreenModel& screen = console.Screen();
-    std::string cp437;
-    for (int c = column; c < column + count; ++c) {
-      if (screen.mode == 9) {
-        cp437 += console::GraphicsCellIntact(screen, row, c)
-                     ? static_cast<char>(screen.GraphicsCellAt(row, c).character)
-                     : ' ';
-      } else {
-        cp437 += static_cast<char>(screen.Cell(row, c).character);
-      }
-    }
-    return console::Utf8FromCp437(cp437);
+    return ScreenText(console.Screen(), row, column, count);
   }
   std::string Row(int row) const { return Text(row, 1, console::kColumns); }
   std::uint8_t Pixel(int x, int y) const { return console.Screen().Pixel(x, y); }
@@ -111,9 +131,11 @@ struct IntroFixture {
 
   TempDir work;
   TempDir data;
-  console::FakeFrontEnd front;
+  Front front;
   console::Console console;
   IntroShared intro;
 };
+
+using IntroFixture = BasicIntroFixture<console::FakeFrontEnd>;
 
 }  // namespace startup::testing

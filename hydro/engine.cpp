@@ -1,6 +1,7 @@
 #include "hydro/engine.h"
 
 #include <cctype>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -92,9 +93,10 @@ void ApplyConversions(Values& values, EngineState& state, int cell, EngineScreen
 
 // A formula whose guard leaves its target unchanged still counts as having changed it.
 void ProcessGroup(Values& values, EngineState& state, int group, EngineScreen& screen) {
+  const std::span<const int, kDependentPositions> list = DependentListOfGroup(group);
   for (int position = state.DependentRange.first; position <= state.DependentRange.last;
        ++position) {
-    const int formula = DependentList(group, position);
+    const int formula = list[At(position - 1)];
     if (formula == 0) continue;
     EvaluateFormula(values, state, formula, 0, screen);
     state.Pending[At(GroupOfCell(state.TargetCell))] = true;
@@ -113,13 +115,15 @@ void Recalculate(Values& values, EngineState& state, int typed_cell, EngineScree
   state.DependentRange = kWholeList;
   state.TypedCell = typed_cell;
 
+  // CurrentCell is the base cell of the group being scanned; only a processed group's
+  // formulas (the clamp of the totals) can see it, so it is set only for those.
   int group = 1;
   while (group <= kScannedGroupCount) {
-    state.CurrentCell = BaseCellOfGroup(group);
     if (!state.Pending[At(group)] || state.Settled[At(group)]) {
       ++group;
       continue;
     }
+    state.CurrentCell = BaseCellOfGroup(group);
     if (group == kSlopeGroup) ApplySlopeLockRule(values, state, screen);
     screen.GroupAboutToBeProcessed(group);
     ProcessGroup(values, state, group, screen);

@@ -120,15 +120,18 @@ constexpr std::array<GroupRow, kGroupCount> kGroups{{
     {.group = 31, .base_cell = 56, .dependents = {}},
 }};
 
+// Kept out of line so that the lookups stay small enough to inline into the engine's loops.
+[[noreturn, gnu::cold, gnu::noinline]] void NoSuch(const char* what, int number) {
+  throw std::out_of_range(std::string("no ") + what + " " + std::to_string(number));
+}
+
 const QuantityRow& Quantity(int cell) {
-  if (cell < 1 || cell > kCellCount) throw std::out_of_range("no cell " + std::to_string(cell));
+  if (cell < 1 || cell > kCellCount) NoSuch("cell", cell);
   return kQuantities[static_cast<std::size_t>(cell - 1)];
 }
 
 const GroupRow& Group(int group) {
-  if (group < 1 || group > kGroupCount) {
-    throw std::out_of_range("no group " + std::to_string(group));
-  }
+  if (group < 1 || group > kGroupCount) NoSuch("group", group);
   return kGroups[static_cast<std::size_t>(group - 1)];
 }
 
@@ -189,10 +192,12 @@ std::span<const int> ConversionList(int cell) {
 }
 
 int DependentList(int group, int position) {
-  if (position < 1 || position > kDependentPositions) {
-    throw std::out_of_range("no dependent position " + std::to_string(position));
-  }
+  if (position < 1 || position > kDependentPositions) NoSuch("dependent position", position);
   return Group(group).dependents[static_cast<std::size_t>(position - 1)];
+}
+
+std::span<const int, kDependentPositions> DependentListOfGroup(int group) {
+  return Group(group).dependents;
 }
 
 void SetDefaultValues(Values& values) {

@@ -26,6 +26,8 @@ int GroupOfCell(int cell);                      // cell 1..56 -> group 1..31
 int BaseCellOfGroup(int group);                 // group 1..31 -> its first cell
 std::span<const int> ConversionList(int cell);  // up to 4 formula numbers, run in order
 int DependentList(int group, int position);     // position 1..10 -> formula number or 0
+// All ten positions of a group (position 1 first).
+std::span<const int, kDependentPositions> DependentListOfGroup(int group);
 
 // Stores the start-up values of cells 24 and 31 to 36 and changes nothing else.
 void SetDefaultValues(Values& values);

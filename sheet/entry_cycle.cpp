@@ -37,10 +37,9 @@ void EndWithCellValue(Sheet& sheet) {
   EnableKeys(sheet);
 }
 
-void Commit(Sheet& sheet) {
+void Commit(Sheet& sheet, hydro::EngineScreen& screen) {
   console::Console& con = sheet.con;
   SheetState& state = sheet.state;
-  GridEngineScreen screen(sheet);
   const hydro::CommitResult result = hydro::CommitEntry(
       state.Values, state.Engine, state.CurrentCell, state.EntryText, screen, [&] {
         con.Locate({}, con.CursorColumn() - EntryLength(state), 0);
@@ -60,6 +59,11 @@ void Commit(Sheet& sheet) {
 }  // namespace
 
 void EntryCycle(Sheet& sheet) {
+  GridEngineScreen screen(sheet);
+  EntryCycle(sheet, screen);
+}
+
+void EntryCycle(Sheet& sheet, hydro::EngineScreen& screen) {
   console::Console& con = sheet.con;
   SheetState& state = sheet.state;
   state.EntryText.clear();
@@ -84,7 +88,7 @@ void EntryCycle(Sheet& sheet) {
     if (!IsEntryKey(code) && !(code == kEnter && typed)) continue;
     DisableKeys(sheet);
     if (code == kEnter) {
-      Commit(sheet);
+      Commit(sheet, screen);
       return;
     }
     if (EntryLength(state) >= hydro::kEntryMaxLength) continue;  // a ninth character

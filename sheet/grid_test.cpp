@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "console/cp437.h"
-#include "console/fake_front_end.h"
 #include "hydro/quantity_table.h"
 #include "sheet/sheet_test_support.h"
 
@@ -20,31 +18,8 @@ using testing::kMono;
 using testing::Reports;
 using testing::RunSheet;
 
-// A console in the text mode of a layout, every cell holding 'x' in 7 on 0.
-struct GridFixture {
-  explicit GridFixture(bool ega) : front(ega ? kEga : kMono), state(StateForDisplay(ega)) {
-    con.SetTextLines(state.ScreenLines);
-    for (int line = 1; line <= state.ScreenLines; ++line) {
-      con.Locate(line, 1);
-      con.PrintText(std::string(80, 'x'), false);
-    }
-    hydro::SetDefaultValues(state.Values);
-  }
-  std::string Line(int line) const {
-    std::string text;
-    for (int column = 1; column <= 80; ++column) {
-      text += static_cast<char>(con.Screen().Cell(line, column).character);
-    }
-    return console::Utf8FromCp437(text);
-  }
-  console::FakeFrontEnd front;
-  console::Console con{front};
-  SheetState state;
-  Sheet sheet{con, state};
-};
-
 TEST(DrawGrid, StopsAfterTheFirstRowThatPassesTheLastLine) {
-  GridFixture f(true);
+  testing::ScreenFixture f(true);
   f.state.CurrentCell = 13;
   DrawGrid(f.sheet, 10);
   const std::string untouched(80, 'x');
@@ -58,14 +33,14 @@ TEST(DrawGrid, StopsAfterTheFirstRowThatPassesTheLastLine) {
 }
 
 TEST(DrawGrid, ZeroDrawsNothing) {
-  GridFixture f(false);
+  testing::ScreenFixture f(false);
   DrawGrid(f.sheet, 0);
   for (int line = 1; line <= 25; ++line) EXPECT_EQ(f.Line(line), std::string(80, 'x'));
 }
 
 TEST(DrawGrid, GridLimitDrawsEverythingOnBothLayouts) {
   for (bool ega : {true, false}) {
-    GridFixture f(ega);
+    testing::ScreenFixture f(ega);
     f.state.CurrentCell = 42;
     DrawGrid(f.sheet, f.state.GridLimit);
     EXPECT_EQ(testing::Columns(f.Line(1), 30, 51), kKeyBar);
@@ -99,7 +74,7 @@ TEST(ShowCellValue, ReducesTheSlopeAndStoresItBack) {
       {359.75f, 359.75f, " 359°45'"},
   };
   for (const Case& c : cases) {
-    GridFixture f(true);
+    testing::ScreenFixture f(true);
     f.state.Values[1] = c.stored;
     f.state.CurrentCell = 1;
     f.con.Locate(5, 2);
@@ -111,7 +86,7 @@ TEST(ShowCellValue, ReducesTheSlopeAndStoresItBack) {
 }
 
 TEST(ShowCellValue, LeavesANonFiniteSlopeAsItIs) {
-  GridFixture f(true);
+  testing::ScreenFixture f(true);
   f.state.Values[1] = std::numeric_limits<float>::infinity();
   f.state.CurrentCell = 1;
   f.con.Locate(5, 2);
@@ -121,7 +96,7 @@ TEST(ShowCellValue, LeavesANonFiniteSlopeAsItIs) {
 }
 
 TEST(RedrawAllValues, KeepsTheCursorAndCurrentCell) {
-  GridFixture f(false);
+  testing::ScreenFixture f(false);
   DrawGrid(f.sheet, f.state.GridLimit);
   f.state.Values[56] = 123456.0f;
   f.state.CurrentCell = 20;
@@ -135,7 +110,7 @@ TEST(RedrawAllValues, KeepsTheCursorAndCurrentCell) {
 }
 
 TEST(ShowMode, DoesNotBlankALongerText) {
-  GridFixture f(true);
+  testing::ScreenFixture f(true);
   f.con.Locate(10, 12, 0);
   f.state.ModeText = "CALCULATING";
   ShowMode(f.sheet);

@@ -18,9 +18,12 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/failure.h"
+#include "console/fake_front_end.h"
 #include "console/headless/headless_front_end.h"
 #include "console/headless/key_script.h"
+#include "hydro/quantity_table.h"
 #include "sheet/sheet_program.h"
 #include "sheet/sheet_state.h"
 
@@ -134,6 +137,29 @@ inline std::string FieldText(const std::string& dump, bool ega_colour, int cell)
   const SheetState layout = StateForDisplay(ega_colour);
   return Columns(DumpLine(dump, FieldLine(layout, cell)), FieldColumn(cell), 8);
 }
+
+// A console in the text mode of a layout, every cell holding 'x' in 7 on 0.
+struct ScreenFixture {
+  explicit ScreenFixture(bool ega) : front(ega ? kEga : kMono), state(StateForDisplay(ega)) {
+    con.SetTextLines(state.ScreenLines);
+    for (int line = 1; line <= state.ScreenLines; ++line) {
+      con.Locate(line, 1);
+      con.PrintText(std::string(80, 'x'), false);
+    }
+    hydro::SetDefaultValues(state.Values);
+  }
+  std::string Line(int line) const {
+    std::string text;
+    for (int column = 1; column <= 80; ++column) {
+      text += static_cast<char>(con.Screen().Cell(line, column).character);
+    }
+    return console::Utf8FromCp437(text);
+  }
+  console::FakeFrontEnd front;
+  console::Console con{front};
+  SheetState state;
+  Sheet sheet{con, state};
+};
 
 inline std::filesystem::path GoldenPath(const std::string& name) {
   return std::filesystem::path(WW_SHEET_TESTDATA) / (name + ".screen");

@@ -1,5 +1,6 @@
 #include "sheet/file_keys.h"
 
+#include "sheet/grid.h"
 #include "startup/intro.h"
 
 namespace sheet {
@@ -9,6 +10,8 @@ FileKeyHandlers FileKeys(Sheet& sheet) {
   FileKeyHandlers keys;
   keys.ExitProgram = [&sheet] {
     DisableKeys(sheet);
+    // The colours the exit question leaves, so that the closing screen clears to black.
+    SetMessageColour(sheet);
     startup::ENDSCRN(sheet.con, sheet.state.Intro);
   };
   return keys;

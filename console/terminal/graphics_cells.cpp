@@ -1,0 +1,177 @@
+#include "console/terminal/graphics_cells.h"
+
+#include <chafa.h>
+
+#include <array>
+
+#include "console/terminal/cell_look.h"
+
+namespace console {
+
+namespace {
+
+constexpr int kCellPixels = kCellWidth * kCellHeight;  // 112
+constexpr std::size_t kPackedPixels = kCellPixels / 2;
+constexpr std::size_t kCacheLimit = 16384;
+
+// A cell's content as a key: its pixels as indices into the cell's own list of colours (in
+// order of appearance), two to a byte, then that list as display colours. Cells that look
+// the same share a key whatever attributes draw them.
+struct CellContent {
+  std::string key;
+  int colour_count = 0;
+  int only_attribute = 0;
+};
+
+CellContent ReadCell(const ScreenModel& model, int row, int column) {
+  std::array<int, 16> local{};
+  local.fill(-1);
+  std::string colours;
+  CellContent content;
+  content.key.assign(kPackedPixels, '\0');
+  int i = 0;
+  for (int y = row * kCellHeight; y < (row + 1) * kCellHeight; ++y) {
+    for (int x = column * kCellWidth; x < (column + 1) * kCellWidth; ++x, ++i) {
+      const int attribute = model.Pixel(x, y) & 15;
+      if (local[attribute] < 0) {
+        local[attribute] = static_cast<int>(colours.size());
+        colours += static_cast<char>(model.palette[attribute]);
+        content.only_attribute = attribute;
+      }
+      content.key[i / 2] =
+          static_cast<char>(content.key[i / 2] | (local[attribute] << (i % 2 ? 4 : 0)));
+    }
+  }
+  content.colour_count = static_cast<int>(colours.size());
+  content.key += colours;
+  return content;
+}
+
+Rgb PixelOf(const std::string& key, int pixel) {
+  const int packed = static_cast<unsigned char>(key[pixel / 2]);
+  const int local = pixel % 2 ? packed >> 4 : packed & 15;
+  return DisplayColourRgb(static_cast<unsigned char>(key[kPackedPixels + local]));
+}
+
+Rgb Unpack(gint packed) {
+  return Rgb{static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 8),
+             static_cast<std::uint8_t>(packed)};
+}
+
+}  // namespace
+
+struct GraphicsCellRenderer::ChafaState {
+  ChafaSymbolMap* symbols = nullptr;
+  ~ChafaState() {
+    if (symbols) chafa_symbol_map_unref(symbols);
+  }
+};
+
+GraphicsCellRenderer::GraphicsCellRenderer(ColourDepth depth, SymbolSet symbols)
+    : depth_(depth), chafa_(std::make_unique<ChafaState>()) {
+  chafa_->symbols = chafa_symbol_map_new();
+  if (symbols == SymbolSet::Unicode) {
+    chafa_symbol_map_add_by_tags(
+        chafa_->symbols,
+        static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
+                                     CHAFA_SYMBOL_TAG_SPACE));
+    chafa_symbol_map_remove_by_tags(
+        chafa_->symbols,
+        static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_INVERTED));
+  } else {
+    // The blank, the blocks and the shades of code page 437.
+    for (gunichar c :
+         {0x20u, 0x2580u, 0x2584u, 0x2588u, 0x258cu, 0x2590u, 0x2591u, 0x2592u, 0x2593u}) {
+      chafa_symbol_map_add_by_range(chafa_->symbols, c, c);
+    }
+  }
+}
+
+GraphicsCellRenderer::~GraphicsCellRenderer() = default;
+
+void GraphicsCellRenderer::Render(const ScreenModel& model, const PaletteColours& colours,
+                                  std::vector<TermCell>& cells) {
+  cells.assign(static_cast<std::size_t>(kGraphicsTextLines) * kColumns, TermCell{});
+  std::vector<Miss> misses;
+  std::unordered_map<std::string, std::size_t> miss_index;
+  for (int row = 0; row < kGraphicsTextLines; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const int at = row * kColumns + column;
+      if (GraphicsCellIntact(model, row + 1, column + 1)) {
+        const GraphicsCell& written = model.GraphicsCellAt(row + 1, column + 1);
+        cells[at] = PaintCell(GlyphOf(written.character), colours.RgbOf(written.foreground),
+                              colours.RgbOf(0), colours.Foreground(written.foreground),
+                              colours.Background(0), depth_);
+        continue;
+      }
+      CellContent content = ReadCell(model, row, column);
+      if (content.colour_count == 1) {
+        const int a = content.only_attribute;
+        cells[at] = PaintCell(U' ', colours.RgbOf(a), colours.RgbOf(a), colours.Foreground(a),
+                              colours.Background(a), depth_);
+        continue;
+      }
+      if (auto hit = cache_.find(content.key); hit != cache_.end()) {
+        cells[at] = hit->second;
+        continue;
+      }
+      auto [it, added] = miss_index.try_emplace(content.key, misses.size());
+      if (added) misses.push_back(Miss{std::move(content.key), {}});
+      misses[it->second].cells.push_back(at);
+    }
+  }
+  if (!misses.empty()) ComputeSymbols(misses, cells);
+}
+
+// All missing cells go through chafa in one canvas, side by side, so that a whole new screen
+// costs one call. The canvas's cells are exactly the screen's cells, so nothing of one cell
+// bleeds into another.
+void GraphicsCellRenderer::ComputeSymbols(const std::vector<Miss>& misses,
+                                          std::vector<TermCell>& cells) {
+  const int count = static_cast<int>(misses.size());
+  const int across = std::min(count, kColumns);
+  const int down = (count + across - 1) / across;
+  const int width = across * kCellWidth;
+  const int height = down * kCellHeight;
+  std::vector<guint8> rgba(static_cast<std::size_t>(width) * height * 4, 0);
+  for (int m = 0; m < count; ++m) {
+    const int x0 = m % across * kCellWidth;
+    const int y0 = m / across * kCellHeight;
+    for (int p = 0; p < kCellPixels; ++p) {
+      const Rgb rgb = PixelOf(misses[m].key, p);
+      guint8* px =
+          &rgba[((static_cast<std::size_t>(y0) + p / kCellWidth) * width + x0 + p % kCellWidth) *
+                4];
+      px[0] = rgb.r;
+      px[1] = rgb.g;
+      px[2] = rgb.b;
+      px[3] = 255;
+    }
+  }
+
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config, across, down);
+  chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+  chafa_canvas_config_set_symbol_map(config, chafa_->symbols);
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_config_unref(config);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), width, height,
+                               width * 4);
+
+  if (cache_.size() + misses.size() > kCacheLimit) cache_.clear();
+  for (int m = 0; m < count; ++m) {
+    const gunichar symbol = chafa_canvas_get_char_at(canvas, m % across, m / across);
+    gint fg = 0, bg = 0;
+    chafa_canvas_get_colors_at(canvas, m % across, m / across, &fg, &bg);
+    const Rgb fg_rgb = Unpack(fg), bg_rgb = Unpack(bg);
+    const TermCell look = PaintCell(symbol, fg_rgb, bg_rgb, MapForeground(fg_rgb, depth_),
+                                    MapBackground(bg_rgb, depth_), depth_);
+    cache_.emplace(misses[m].key, look);
+    for (int at : misses[m].cells) cells[at] = look;
+  }
+  chafa_canvas_unref(canvas);
+  symbol_cells_computed_ += static_cast<std::uint64_t>(count);
+}
+
+}  // namespace console

@@ -1,0 +1,51 @@
+#pragma once
+// The graphics screen in character cells: each 8 x 14 cell shows the character written there
+// while its pixels still show exactly that glyph, otherwise chafa's best symbol and colours
+// for its pixels. Results are cached by the cell's content, so unchanged cells cost a lookup.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "console/screen_model.h"
+#include "console/terminal/colour_map.h"
+#include "console/terminal/frame.h"
+
+namespace console {
+
+enum class SymbolSet {
+  Unicode,  // blocks, quadrants, borders
+  Cp437,    // only the blocks and shades code page 437 has (the Linux console, no UTF-8)
+};
+
+class GraphicsCellRenderer {
+ public:
+  GraphicsCellRenderer(ColourDepth depth, SymbolSet symbols);
+  ~GraphicsCellRenderer();
+  GraphicsCellRenderer(const GraphicsCellRenderer&) = delete;
+  GraphicsCellRenderer& operator=(const GraphicsCellRenderer&) = delete;
+
+  // The 80 x 25 cells, row by row, into cells.
+  void Render(const ScreenModel& model, const PaletteColours& colours,
+              std::vector<TermCell>& cells);
+
+  // Cells whose symbol chafa worked out (cache misses), over the renderer's life.
+  std::uint64_t SymbolCellsComputed() const { return symbol_cells_computed_; }
+
+ private:
+  struct Miss {
+    std::string key;
+    std::vector<int> cells;
+  };
+  void ComputeSymbols(const std::vector<Miss>& misses, std::vector<TermCell>& cells);
+
+  ColourDepth depth_;
+  struct ChafaState;
+  std::unique_ptr<ChafaState> chafa_;
+  std::unordered_map<std::string, TermCell> cache_;
+  std::uint64_t symbol_cells_computed_ = 0;
+};
+
+}  // namespace console

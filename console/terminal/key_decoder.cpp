@@ -1,0 +1,273 @@
+#include "console/terminal/key_decoder.h"
+
+#include <algorithm>
+
+#include "console/cp437.h"
+
+namespace console {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr std::size_t kLongestControlSequence = 32;
+
+PcKey Character(char c) {
+  return PcKey{std::string(1, c)};
+}
+PcKey Extended(int scan_code) {
+  return PcKey{std::string{'\0', static_cast<char>(scan_code)}};
+}
+
+// PC scan codes of the extended keys.
+enum Scan : int {
+  kF1 = 59,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kHome = 71,
+  kUp = 72,
+  kPageUp = 73,
+  kLeft = 75,
+  kRight = 77,
+  kEnd = 79,
+  kDown = 80,
+  kPageDown = 81,
+  kInsert = 82,
+  kDelete = 83,
+};
+
+struct KeyRow {
+  const char* bytes;
+  int scan;  // 0: the character below
+  char character;
+};
+
+// After a modifier is stripped (CSI 1;5A is read as CSI A, CSI 15;2~ as CSI 15~), the
+// sequences of xterm (normal and application cursor mode), tmux/screen, rxvt/PuTTY and the
+// Linux console.
+constexpr KeyRow kKeyRows[] = {
+    {.bytes = "\x1bOP", .scan = kF1, .character = 0},
+    {.bytes = "\x1bOQ", .scan = kF2, .character = 0},
+    {.bytes = "\x1bOR", .scan = kF3, .character = 0},
+    {.bytes = "\x1bOS", .scan = kF4, .character = 0},
+    {.bytes = "\x1b[P", .scan = kF1, .character = 0},  // modified F1-F4 (CSI 1;2P)
+    {.bytes = "\x1b[Q", .scan = kF2, .character = 0},
+    {.bytes = "\x1b[R", .scan = kF3, .character = 0},
+    {.bytes = "\x1b[S", .scan = kF4, .character = 0},
+    {.bytes = "\x1b[11~", .scan = kF1, .character = 0},
+    {.bytes = "\x1b[12~", .scan = kF2, .character = 0},
+    {.bytes = "\x1b[13~", .scan = kF3, .character = 0},
+    {.bytes = "\x1b[14~", .scan = kF4, .character = 0},
+    {.bytes = "\x1b[[A", .scan = kF1, .character = 0},  // Linux console
+    {.bytes = "\x1b[[B", .scan = kF2, .character = 0},
+    {.bytes = "\x1b[[C", .scan = kF3, .character = 0},
+    {.bytes = "\x1b[[D", .scan = kF4, .character = 0},
+    {.bytes = "\x1b[[E", .scan = kF5, .character = 0},
+    {.bytes = "\x1b[15~", .scan = kF5, .character = 0},
+    {.bytes = "\x1b[17~", .scan = kF6, .character = 0},
+    {.bytes = "\x1b[18~", .scan = kF7, .character = 0},
+    {.bytes = "\x1b[19~", .scan = kF8, .character = 0},
+    {.bytes = "\x1b[20~", .scan = kF9, .character = 0},
+    {.bytes = "\x1b[21~", .scan = kF10, .character = 0},
+    {.bytes = "\x1b[A", .scan = kUp, .character = 0},
+    {.bytes = "\x1b[B", .scan = kDown, .character = 0},
+    {.bytes = "\x1b[C", .scan = kRight, .character = 0},
+    {.bytes = "\x1b[D", .scan = kLeft, .character = 0},
+    {.bytes = "\x1bOA", .scan = kUp, .character = 0},
+    {.bytes = "\x1bOB", .scan = kDown, .character = 0},
+    {.bytes = "\x1bOC", .scan = kRight, .character = 0},
+    {.bytes = "\x1bOD", .scan = kLeft, .character = 0},
+    {.bytes = "\x1b[H", .scan = kHome, .character = 0},
+    {.bytes = "\x1bOH", .scan = kHome, .character = 0},
+    {.bytes = "\x1b[1~", .scan = kHome, .character = 0},
+    {.bytes = "\x1b[7~", .scan = kHome, .character = 0},
+    {.bytes = "\x1b[F", .scan = kEnd, .character = 0},
+    {.bytes = "\x1bOF", .scan = kEnd, .character = 0},
+    {.bytes = "\x1b[4~", .scan = kEnd, .character = 0},
+    {.bytes = "\x1b[8~", .scan = kEnd, .character = 0},
+    {.bytes = "\x1b[2~", .scan = kInsert, .character = 0},
+    {.bytes = "\x1b[3~", .scan = kDelete, .character = 0},
+    {.bytes = "\x1b[5~", .scan = kPageUp, .character = 0},
+    {.bytes = "\x1b[6~", .scan = kPageDown, .character = 0},
+    {.bytes = "\x1bOM", .scan = 0, .character = '\r'},  // keypad Enter in application mode
+};
+
+bool IsParameterByte(char c) {
+  return c >= 0x30 && c <= 0x3f;
+}
+bool IsIntermediateByte(char c) {
+  return c >= 0x20 && c <= 0x2f;
+}
+bool IsFinalByte(char c) {
+  return c >= 0x40 && c <= 0x7e;
+}
+
+// The control sequence with its modifier parameter dropped: "\e[1;5A" -> "\e[A",
+// "\e[15;2~" -> "\e[15~", "\eO5P" -> "\eOP".
+std::string WithoutModifier(char introducer, std::string_view parameters, char final_byte) {
+  std::string first(parameters.substr(0, parameters.find(';')));
+  if (introducer == 'O' || (first == "1" && final_byte != '~')) first.clear();
+  return std::string{kEsc, introducer} + first + final_byte;
+}
+
+}  // namespace
+
+const std::vector<KeySequence>& BuiltInKeySequences() {
+  static const std::vector<KeySequence> table = [] {
+    std::vector<KeySequence> rows;
+    for (const KeyRow& row : kKeyRows) {
+      rows.push_back({row.bytes, row.scan ? Extended(row.scan) : Character(row.character)});
+    }
+    return rows;
+  }();
+  return table;
+}
+
+KeyDecoder::KeyDecoder(bool utf8, std::vector<KeySequence> terminal_sequences)
+    : utf8_(utf8), sequences_(std::move(terminal_sequences)) {
+  std::erase_if(sequences_, [](const KeySequence& s) { return s.bytes.size() < 2; });
+  const auto& built_in = BuiltInKeySequences();
+  sequences_.insert(sequences_.end(), built_in.begin(), built_in.end());
+}
+
+std::vector<TerminalInput> KeyDecoder::Feed(std::string_view bytes, std::int64_t now_ms) {
+  if (bytes.empty()) return {};
+  pending_.append(bytes);
+  last_byte_ms_ = now_ms;
+  return Drain(false);
+}
+
+std::vector<TerminalInput> KeyDecoder::Expire(std::int64_t now_ms) {
+  if (pending_.empty() || now_ms < *Deadline()) return {};
+  return Drain(true);
+}
+
+std::optional<std::int64_t> KeyDecoder::Deadline() const {
+  if (pending_.empty()) return std::nullopt;
+  return last_byte_ms_ + kEscTimeoutMs;
+}
+
+std::vector<TerminalInput> KeyDecoder::Drain(bool final) {
+  std::vector<TerminalInput> out;
+  std::size_t start = 0;
+  while (start < pending_.size()) {
+    const Step step = DecodeFront(std::string_view(pending_).substr(start), final);
+    if (step.consumed == 0) break;
+    start += step.consumed;
+    if (step.input) out.push_back(*step.input);
+  }
+  pending_.erase(0, start);
+  return out;
+}
+
+KeyDecoder::Step KeyDecoder::DecodeFront(std::string_view bytes, bool final) const {
+  const auto byte = static_cast<unsigned char>(bytes[0]);
+  auto key = [](PcKey k) { return TerminalInput{TerminalInput::Kind::Key, std::move(k)}; };
+  switch (byte) {
+    case 0x1b:
+      return DecodeEscape(bytes, final);
+    case 0x03:
+      return {1, key(PcKey{"\x03", true})};
+    case 0x08:
+    case 0x7f:
+      return {1, key(Character('\x08'))};
+    case '\r':
+      // A terminal in newline mode sends CR LF for one Enter.
+      return {bytes.size() > 1 && bytes[1] == '\n' ? 2u : 1u, key(Character('\r'))};
+    case '\n':
+      return {1, key(Character('\r'))};
+    case 0x1a:
+      return {1, TerminalInput{TerminalInput::Kind::Suspend, {}}};
+    case 0x0c:
+      return {1, TerminalInput{TerminalInput::Kind::Redraw, {}}};
+    case 0x00:
+      return {1, std::nullopt};
+    default:
+      break;
+  }
+  if (byte < 0x80) return {1, key(Character(static_cast<char>(byte)))};
+  if (utf8_) return DecodeUtf8(bytes, final);
+  // One byte per character: read as Latin-1.
+  if (auto cp437 = UnicodeToCp437(byte)) return {1, key(Character(static_cast<char>(*cp437)))};
+  return {1, std::nullopt};
+}
+
+KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, bool final) const {
+  const Step lone_esc{1, TerminalInput{TerminalInput::Kind::Key, Character('\x1b')}};
+  if (bytes.size() == 1) return final ? lone_esc : Step{};
+
+  std::size_t exact = 0;
+  PcKey exact_key;
+  for (const KeySequence& s : sequences_) {
+    if (s.bytes.size() > exact && bytes.starts_with(s.bytes)) {
+      exact = s.bytes.size();
+      exact_key = s.key;
+    }
+  }
+  if (!final && IsProperPrefixOfSequence(bytes)) return {};
+  if (exact) return {exact, TerminalInput{TerminalInput::Kind::Key, exact_key}};
+
+  const char introducer = bytes[1];
+  if (introducer != '[' && introducer != 'O') return lone_esc;
+  std::size_t i = 2;
+  while (i < bytes.size() && IsParameterByte(bytes[i])) ++i;
+  const std::size_t parameters_end = i;
+  while (i < bytes.size() && IsIntermediateByte(bytes[i])) ++i;
+  if (i >= kLongestControlSequence) return lone_esc;
+  if (i == bytes.size()) return final ? lone_esc : Step{};
+  if (!IsFinalByte(bytes[i])) return lone_esc;
+  const std::size_t length = i + 1;
+  if (parameters_end != i) return {length, std::nullopt};  // intermediates: nothing of ours
+  auto found = Lookup(WithoutModifier(introducer, bytes.substr(2, parameters_end - 2), bytes[i]));
+  if (!found) return {length, std::nullopt};  // a key the PC keyboard has no code for
+  return {length, TerminalInput{TerminalInput::Kind::Key, *found}};
+}
+
+KeyDecoder::Step KeyDecoder::DecodeUtf8(std::string_view bytes, bool final) const {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = 0;
+  char32_t code_point = 0;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+    code_point = lead & 0x1f;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    code_point = lead & 0x0f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    code_point = lead & 0x07;
+  } else {
+    return {1, std::nullopt};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == bytes.size()) return final ? Step{i, std::nullopt} : Step{};
+    const auto next = static_cast<unsigned char>(bytes[i]);
+    if ((next & 0xc0) != 0x80) return {i, std::nullopt};
+    code_point = (code_point << 6) | (next & 0x3f);
+  }
+  if (auto cp437 = UnicodeToCp437(code_point)) {
+    return {length, TerminalInput{TerminalInput::Kind::Key, Character(static_cast<char>(*cp437))}};
+  }
+  return {length, std::nullopt};
+}
+
+std::optional<PcKey> KeyDecoder::Lookup(std::string_view sequence) const {
+  auto it = std::find_if(sequences_.begin(), sequences_.end(),
+                         [&](const KeySequence& s) { return s.bytes == sequence; });
+  if (it == sequences_.end()) return std::nullopt;
+  return it->key;
+}
+
+bool KeyDecoder::IsProperPrefixOfSequence(std::string_view bytes) const {
+  return std::any_of(sequences_.begin(), sequences_.end(), [&](const KeySequence& s) {
+    return s.bytes.size() > bytes.size() && s.bytes.starts_with(bytes);
+  });
+}
+
+}  // namespace console

@@ -1,0 +1,122 @@
+#include "console/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+namespace console {
+namespace {
+
+TerminalInput Key(std::string bytes) {
+  return {TerminalInput::Kind::Key, PcKey{std::move(bytes)}};
+}
+TerminalInput Ext(int scan) {
+  return Key(std::string{'\0', static_cast<char>(scan)});
+}
+const TerminalInput kInterrupt{TerminalInput::Kind::Key, PcKey{"\x03", true}};
+const TerminalInput kSuspend{TerminalInput::Kind::Suspend, {}};
+const TerminalInput kRedraw{TerminalInput::Kind::Redraw, {}};
+
+struct Chunk {
+  std::string bytes;
+  std::int64_t at_ms = 0;
+};
+
+struct DecodeCase {
+  const char* name;
+  std::vector<Chunk> chunks;
+  std::vector<TerminalInput> expected;  // after the last chunk and enough time to expire
+};
+
+std::vector<TerminalInput> Decode(KeyDecoder& decoder, const std::vector<Chunk>& chunks) {
+  std::vector<TerminalInput> got;
+  for (const Chunk& chunk : chunks) {
+    for (auto& input : decoder.Expire(chunk.at_ms)) got.push_back(input);
+    for (auto& input : decoder.Feed(chunk.bytes, chunk.at_ms)) got.push_back(input);
+  }
+  for (auto& input : decoder.Expire(chunks.back().at_ms + 1000)) got.push_back(input);
+  return got;
+}
+
+class DecodeTest : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, GivesThePcKeys) {
+  KeyDecoder decoder(/*utf8=*/true);
+  EXPECT_EQ(Decode(decoder, GetParam().chunks), GetParam().expected);
+  EXPECT_FALSE(decoder.Deadline()) << "bytes left waiting";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, DecodeTest,
+    testing::Values(
+        DecodeCase{
+            "xterm_f1_to_f4", {{"\x1bOP\x1bOQ\x1bOR\x1bOS"}}, {Ext(59), Ext(60), Ext(61), Ext(62)}},
+        DecodeCase{"xterm_f5_to_f10",
+                   {{"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~"}},
+                   {Ext(63), Ext(64), Ext(65), Ext(66), Ext(67), Ext(68)}},
+        DecodeCase{"linux_console_f1_to_f5",
+                   {{"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"}},
+                   {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
+        DecodeCase{"rxvt_f1", {{"\x1b[11~"}}, {Ext(59)}},
+        DecodeCase{"arrows_normal_and_application",
+                   {{"\x1b[A\x1b[D\x1b[C\x1b[B\x1bOA\x1bOD\x1bOC\x1bOB"}},
+                   {Ext(72), Ext(75), Ext(77), Ext(80), Ext(72), Ext(75), Ext(77), Ext(80)}},
+        DecodeCase{"modifiers_are_dropped",
+                   {{"\x1b[1;5A\x1b[1;2P\x1b[15;2~\x1bO2Q"}},
+                   {Ext(72), Ext(59), Ext(63), Ext(60)}},
+        DecodeCase{"tmux_home_end_and_editing_keys",
+                   {{"\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}},
+                   {Ext(71), Ext(79), Ext(82), Ext(83), Ext(73), Ext(81)}},
+        DecodeCase{"enter_as_cr_lf_and_cr_lf_pair",
+                   {{"\r", 0}, {"\n", 100}, {"\r\n", 200}},
+                   {Key("\r"), Key("\r"), Key("\r")}},
+        DecodeCase{"backspace_as_del_and_ctrl_h", {{"\x7f\x08"}}, {Key("\b"), Key("\b")}},
+        DecodeCase{"tab_and_keypad_enter", {{"\t\x1bOM"}}, {Key("\t"), Key("\r")}},
+        DecodeCase{"ctrl_c_z_l", {{"\x03\x1a\x0c"}}, {kInterrupt, kSuspend, kRedraw}},
+        DecodeCase{
+            "utf8_to_code_page_437", {{"a\xc3\xa9\xc2\xbd"}}, {Key("a"), Key("\x82"), Key("\xab")}},
+        DecodeCase{"utf8_split_between_reads", {{"\xc3", 0}, {"\xa9", 1}}, {Key("\x82")}},
+        DecodeCase{"characters_437_cannot_hold_are_dropped", {{"\xe2\x82\xacx"}}, {Key("x")}},
+        DecodeCase{"invalid_utf8_is_dropped", {{"\xff\xc3x"}}, {Key("x")}},
+        DecodeCase{"unknown_and_mouse_sequences_are_dropped",
+                   {{"\x1b[<0;10;5M\x1b[99~\x1b[?1;2cq"}},
+                   {Key("q")}},
+        DecodeCase{"sequence_split_between_reads",
+                   {{"\x1b", 0}, {"[", 5}, {"2", 9}, {"1~", 12}},
+                   {Ext(68)}},
+        DecodeCase{"lone_esc_after_timeout", {{"\x1b", 0}}, {Key("\x1b")}},
+        DecodeCase{"esc_esc", {{"\x1b\x1b", 0}}, {Key("\x1b"), Key("\x1b")}},
+        DecodeCase{"esc_then_letter_is_two_keys", {{"\x1bx"}}, {Key("\x1b"), Key("x")}},
+        DecodeCase{
+            "esc_then_bracket_typed_slowly", {{"\x1b", 0}, {"[", 300}}, {Key("\x1b"), Key("[")}},
+        DecodeCase{
+            "incomplete_sequence_times_out", {{"\x1b[1", 0}}, {Key("\x1b"), Key("["), Key("1")}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(KeyDecoder, LoneEscArrivesWithinTwentyFiveMilliseconds) {
+  KeyDecoder decoder(true);
+  EXPECT_TRUE(decoder.Feed("\x1b", 1000).empty());
+  ASSERT_TRUE(decoder.Deadline());
+  EXPECT_LE(*decoder.Deadline(), 1000 + 25);
+  EXPECT_TRUE(decoder.Expire(*decoder.Deadline() - 1).empty());
+  EXPECT_EQ(decoder.Expire(*decoder.Deadline()), std::vector{Key("\x1b")});
+  EXPECT_FALSE(decoder.Deadline());
+}
+
+TEST(KeyDecoder, PrefixOfAKnownSequenceWaits) {
+  KeyDecoder decoder(true);
+  EXPECT_TRUE(decoder.Feed("\x1b[[", 0).empty());
+  EXPECT_TRUE(decoder.Expire(5).empty());
+  EXPECT_EQ(decoder.Feed("A", 6), std::vector{Ext(59)});
+}
+
+TEST(KeyDecoder, TerminalSequencesTakePrecedence) {
+  KeyDecoder decoder(true, {{"\x1b[11~", PcKey{std::string{'\0', 60}}}, {"\x1b!z", PcKey{"\r"}}});
+  EXPECT_EQ(decoder.Feed("\x1b[11~\x1b!z", 0), (std::vector{Ext(60), Key("\r")}));
+}
+
+TEST(KeyDecoder, ByteTerminalReadsLatin1) {
+  KeyDecoder decoder(/*utf8=*/false);
+  EXPECT_EQ(decoder.Feed("\xe9\xbd", 0), (std::vector{Key("\x82"), Key("\xab")}));
+}
+
+}  // namespace
+}  // namespace console

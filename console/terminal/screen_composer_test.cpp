@@ -1,0 +1,172 @@
+#include "console/terminal/screen_composer.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/fake_front_end.h"
+#include "console/terminal/kept_screen.h"
+
+namespace console {
+namespace {
+
+std::u32string RowText(const Frame& frame, int row) {
+  std::u32string text;
+  for (int column = 0; column < frame.columns; ++column) text += frame.At(row, column).glyph;
+  return text;
+}
+
+bool FrameShows(const Frame& frame, std::u32string_view text) {
+  for (int row = 0; row < frame.rows; ++row) {
+    if (RowText(frame, row).find(text) != std::u32string::npos) return true;
+  }
+  return false;
+}
+
+class ComposerTest : public testing::Test {
+ protected:
+  FakeFrontEnd front_;
+  Console console_{front_};
+  ScreenComposer composer_{ColourDepth::Indexed256, SymbolSet::Unicode};
+};
+
+TEST_F(ComposerTest, TextScreenCentredInALargerTerminal) {
+  console_.SetColor(14, 1);
+  console_.Locate(1, 1, 1);
+  console_.PrintText("Hi", false);
+  const Frame frame = composer_.Compose(console_.Screen(), 31, 101);
+  // 25 lines in 31 rows: 3 above; 80 columns in 101: 10 to the left.
+  EXPECT_EQ(frame.At(3, 10), (TermCell{U'H', IndexedColour(227), IndexedColour(19), 0}));
+  EXPECT_EQ(frame.At(3, 11).glyph, U'i');
+  EXPECT_EQ(frame.At(2, 10), TermCell{}) << "the margin keeps the terminal's colours";
+  EXPECT_EQ(frame.At(3, 9), TermCell{});
+  EXPECT_EQ(frame.At(3, 89).background, IndexedColour(16)) << "the screen's last column";
+  EXPECT_EQ(frame.At(3, 90), TermCell{});
+  ASSERT_TRUE(frame.cursor);
+  EXPECT_EQ(*frame.cursor, (CursorPlacement{3, 12, CursorShape::Underline}));
+}
+
+TEST_F(ComposerTest, TooSmallTerminalShowsTheNoticeAndLosesNothing) {
+  console_.SetTextLines(43);
+  console_.Locate(43, 1);
+  console_.PrintText("last line", false);
+  const Frame small = composer_.Compose(console_.Screen(), 42, 80);
+  EXPECT_TRUE(FrameShows(small, U"80 x 43")) << "says the size it needs";
+  EXPECT_FALSE(FrameShows(small, U"last line"));
+  EXPECT_FALSE(small.cursor);
+  const Frame narrow = composer_.Compose(console_.Screen(), 10, 20);
+  EXPECT_TRUE(FrameShows(narrow, U"80 x 43"));
+  const Frame enlarged = composer_.Compose(console_.Screen(), 43, 80);
+  EXPECT_EQ(RowText(enlarged, 42).substr(0, 9), U"last line");
+}
+
+TEST_F(ComposerTest, CodePage437GlyphsAndBlanks) {
+  console_.PrintText(std::string("\xc9\xcd\x01\x00\xff", 5), false);
+  const Frame frame = composer_.Compose(console_.Screen(), 25, 80);
+  EXPECT_EQ(RowText(frame, 0).substr(0, 6), U"╔═☺   ");
+}
+
+TEST_F(ComposerTest, PaletteAppliesAtPresentation) {
+  console_.SetColor(1, 0);
+  console_.PrintText("x", false);
+  EXPECT_EQ(composer_.Compose(console_.Screen(), 25, 80).At(0, 0).foreground, IndexedColour(19));
+  console_.SetPalette(1, 4);
+  EXPECT_EQ(composer_.Compose(console_.Screen(), 25, 80).At(0, 0).foreground, IndexedColour(124));
+}
+
+TEST_F(ComposerTest, BlockCursorFromItsScanLines) {
+  EXPECT_EQ(ShapeOfCursor(CursorState{1, 1, true, 6, 7}), CursorShape::Underline);
+  EXPECT_EQ(ShapeOfCursor(CursorState{1, 1, true, 12, 13}), CursorShape::Underline);
+  EXPECT_EQ(ShapeOfCursor(CursorState{1, 1, true, 0, 7}), CursorShape::Block);
+  EXPECT_EQ(ShapeOfCursor(CursorState{1, 1, true, 7, 0}), CursorShape::Underline);
+}
+
+struct DepthCase {
+  int foreground, background;
+  ColourDepth depth;
+  TermCell expected;
+};
+
+TEST(ComposerDepths, MonoAndEightColourLooks) {
+  const DepthCase cases[] = {
+      {7, 0, ColourDepth::Mono, {U'A', kDefaultColour, kDefaultColour, 0}},
+      {15, 0, ColourDepth::Mono, {U'A', kDefaultColour, kDefaultColour, kStyleBold}},
+      {0, 7, ColourDepth::Mono, {U'A', kDefaultColour, kDefaultColour, kStyleReverse}},
+      {1, 1, ColourDepth::Mono, {U' ', kDefaultColour, kDefaultColour, kStyleReverse}},
+      {14, 1, ColourDepth::Eight, {U'A', IndexedColour(3), IndexedColour(4), kStyleBold}},
+      {2, 0, ColourDepth::Eight, {U'A', IndexedColour(2), IndexedColour(0), 0}},
+  };
+  for (const DepthCase& c : cases) {
+    FakeFrontEnd front;
+    Console console(front);
+    console.SetColor(c.foreground, c.background);
+    console.PrintText("A", false);
+    ScreenComposer composer(c.depth, SymbolSet::Cp437);
+    EXPECT_EQ(composer.Compose(console.Screen(), 25, 80).At(0, 0), c.expected)
+        << c.foreground << " on " << c.background;
+  }
+}
+
+class GraphicsComposerTest : public ComposerTest {
+ protected:
+  void SetUp() override { console_.SetScreenMode(9); }
+  const TermCell& CellAt(const Frame& frame, int row, int column) {
+    return frame.At(row - 1, column - 1);
+  }
+};
+
+TEST_F(GraphicsComposerTest, IntactTextShowsItsCharacter) {
+  console_.SetColor(14);
+  console_.Locate(2, 3);
+  console_.PrintText("OK", false);
+  Frame frame = composer_.Compose(console_.Screen(), 25, 80);
+  EXPECT_EQ(CellAt(frame, 2, 3), (TermCell{U'O', IndexedColour(227), IndexedColour(16), 0}));
+  EXPECT_FALSE(frame.cursor) << "no text cursor on the graphics screen";
+  // A line through the O: its pixels no longer show the glyph alone.
+  console_.DrawLine(16, 14, 23, 14, 4);
+  frame = composer_.Compose(console_.Screen(), 25, 80);
+  EXPECT_NE(CellAt(frame, 2, 3).glyph, U'O');
+  EXPECT_EQ(CellAt(frame, 2, 4).glyph, U'K');
+}
+
+TEST_F(GraphicsComposerTest, PixelsBecomeBlockSymbolsAndBlanks) {
+  console_.DrawLine(0, 0, 7, 6, 4, LineShape::FilledBox);    // top half of cell (1,1) red
+  console_.DrawLine(8, 0, 15, 13, 1, LineShape::FilledBox);  // cell (1,2) all blue
+  const Frame frame = composer_.Compose(console_.Screen(), 25, 80);
+  const TermCell half = CellAt(frame, 1, 1);
+  const bool upper = half == TermCell{U'▀', IndexedColour(124), IndexedColour(16), 0};
+  const bool lower = half == TermCell{U'▄', IndexedColour(16), IndexedColour(124), 0};
+  EXPECT_TRUE(upper || lower) << "glyph U+" << std::hex << static_cast<int>(half.glyph);
+  EXPECT_EQ(CellAt(frame, 1, 2), (TermCell{U' ', IndexedColour(19), IndexedColour(19), 0}));
+  EXPECT_EQ(CellAt(frame, 5, 5), (TermCell{U' ', IndexedColour(16), IndexedColour(16), 0}));
+}
+
+TEST_F(GraphicsComposerTest, UnchangedCellsComeFromTheCacheAndPaletteChangesRecolour) {
+  for (int x = 0; x < 640; x += 8)
+    console_.DrawLine(x, 0, x + 3, 349, (x / 8) % 15 + 1, LineShape::FilledBox);
+  composer_.Compose(console_.Screen(), 25, 80);
+  const auto computed = composer_.Graphics().SymbolCellsComputed();
+  EXPECT_GT(computed, 0u);
+  EXPECT_LE(computed, 15u) << "cells of equal content share one computation";
+  composer_.Compose(console_.Screen(), 25, 80);
+  EXPECT_EQ(composer_.Graphics().SymbolCellsComputed(), computed);
+  const TermCell before = composer_.Compose(console_.Screen(), 25, 80).At(0, 0);
+  console_.SetPalette(1, 4);
+  const TermCell after = composer_.Compose(console_.Screen(), 25, 80).At(0, 0);
+  EXPECT_NE(before, after);
+  EXPECT_TRUE(after.foreground == IndexedColour(124) || after.background == IndexedColour(124));
+}
+
+TEST(KeptScreen, FinalTextWithoutTrailingBlanks) {
+  FakeFrontEnd front;
+  Console console(front);
+  console.Locate(2, 1);
+  console.PrintText("Goodbye \xc9", false);
+  console.Locate(4, 3);
+  console.PrintText("end", false);
+  EXPECT_EQ(KeptScreenLines(console.Screen(), true),
+            (std::vector<std::string>{"", "Goodbye ╔", "", "  end"}));
+  EXPECT_EQ(KeptScreenLines(console.Screen(), false)[1], "Goodbye +");
+}
+
+}  // namespace
+}  // namespace console

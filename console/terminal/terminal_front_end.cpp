@@ -1,0 +1,286 @@
+#include "console/terminal/terminal_front_end.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <random>
+
+#include "console/failure.h"
+#include "console/terminal/frame_differ.h"
+#include "console/terminal/kept_screen.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/layout.h"
+#include "console/terminal/screen_composer.h"
+#include "console/terminal/terminal_device.h"
+#include "console/terminal/terminfo.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::size_t kMaxQueuedKeys = 4096;
+constexpr int kFallbackRows = 24;
+constexpr int kFallbackColumns = 80;
+
+std::int64_t MonotonicMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t WallClockMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+bool LocaleIsUtf8() {
+  locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) return false;
+  const std::string codeset = ::nl_langinfo_l(CODESET, locale);
+  ::freelocale(locale);
+  return codeset == "UTF-8" || codeset == "utf8";
+}
+
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+class TerminalSession final : public TerminalFrontEnd {
+ public:
+  TerminalSession(std::unique_ptr<TerminalDevice> device, TerminalCaps caps, Display display,
+                  SymbolSet symbols)
+      : device_(std::move(device)),
+        caps_(std::move(caps)),
+        display_(display),
+        decoder_(caps_.utf8, caps_.keys),
+        composer_(caps_.depth, symbols),
+        differ_(caps_) {
+    enter_bytes_ = caps_.enterAlternateScreen + caps_.hideCursor;
+    UpdateRestoreBytes();
+    device_->Enter(enter_bytes_);
+    UpdateSize();
+  }
+
+  ~TerminalSession() override { Restore(); }
+
+  Display DisplayFound() const override { return display_; }
+  void Attach(const ScreenModel& model) override { model_ = &model; }
+
+  void Present() override {
+    Service();
+    Draw();
+  }
+
+  std::optional<PcKey> PeekKey() override {
+    Service();
+    if (keys_.empty()) Pump(0);
+    if (keys_.empty()) return std::nullopt;
+    return keys_.front();
+  }
+
+  void TakeKey() override {
+    if (!keys_.empty()) keys_.pop_front();
+  }
+
+  // Sleeps until new input, a signal, or the wall clock's next half second; sooner when a
+  // lone Esc is due.
+  void Idle() override {
+    if (restored_) return;
+    Service();
+    Pump(static_cast<int>(std::min<std::int64_t>(MsToNextHalfSecond(), MsToEscDeadline())));
+    Service();
+  }
+
+  void Pause(double seconds) override {
+    if (!(seconds > 0) || restored_) return;
+    const double capped_ms = std::min(seconds, 24.0 * 3600.0) * 1000.0;
+    const std::int64_t end = MonotonicMs() + static_cast<std::int64_t>(std::llround(capped_ms));
+    for (;;) {
+      Service();
+      Draw();  // after a resize or a resume during the pause
+      const std::int64_t left = end - MonotonicMs();
+      if (left <= 0) return;
+      Pump(static_cast<int>(std::min(left, MsToEscDeadline())));
+    }
+  }
+
+  ClockReading Now() const override {
+    const std::int64_t ms = WallClockMs();
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    return ClockReading{local.tm_year + 1900,
+                        local.tm_mon + 1,
+                        local.tm_mday,
+                        local.tm_hour,
+                        local.tm_min,
+                        local.tm_sec,
+                        static_cast<int>(ms % 1000)};
+  }
+
+  std::uint32_t RandomSeed() const override { return std::random_device{}(); }
+
+  void KeepScreenAfterExit() override { keep_screen_ = true; }
+
+  void Restore() override {
+    if (restored_) return;
+    restored_ = true;
+    device_->Leave();
+    if (keep_screen_ && model_) {
+      std::string text;
+      for (const std::string& line : KeptScreenLines(*model_, caps_.utf8)) text += line + "\n";
+      device_->Write(text);
+    }
+    device_.reset();
+  }
+
+ private:
+  // Signals and terminal events, at every poll: the only places where the program may be
+  // interrupted, so a termination unwinds cleanly through the program.
+  void Service() {
+    if (restored_) return;
+    const DeviceEvents events = device_->TakeEvents();
+    if (events.terminateSignal) throw ProgramEnd{128 + events.terminateSignal};
+    if (events.stopRequested) Suspend();
+    if (events.continued) {
+      device_->Reenter(enter_bytes_);
+      Invalidate();
+    }
+    if (events.resized) Invalidate();
+  }
+
+  void Pump(int timeout_ms) {
+    if (restored_) return;
+    const std::string bytes = device_->Read(std::max(timeout_ms, 0));
+    const std::int64_t now = MonotonicMs();
+    // Bytes that arrive while a sequence waits belong to it, however late they are read.
+    for (const TerminalInput& input :
+         bytes.empty() ? decoder_.Expire(now) : decoder_.Feed(bytes, now)) {
+      switch (input.kind) {
+        case TerminalInput::Kind::Key:
+          if (keys_.size() < kMaxQueuedKeys) keys_.push_back(input.key);
+          break;
+        case TerminalInput::Kind::Suspend:
+          Suspend();
+          break;
+        case TerminalInput::Kind::Redraw:
+          Invalidate();
+          break;
+      }
+    }
+  }
+
+  void Suspend() {
+    device_->Suspend(enter_bytes_);
+    Invalidate();
+    Draw();
+  }
+
+  void Invalidate() {
+    UpdateSize();
+    differ_.Invalidate();
+    dirty_ = true;
+  }
+
+  void UpdateSize() {
+    const auto size = device_->Size();
+    rows_ = size ? size->first : kFallbackRows;
+    columns_ = size ? size->second : kFallbackColumns;
+  }
+
+  void Draw() {
+    if (!model_ || restored_) return;
+    if (!dirty_ && model_->revision == presented_revision_) return;
+    const Frame frame = composer_.Compose(*model_, rows_, columns_);
+    if (frame.cursor && frame.cursor->shape == CursorShape::Block && !used_block_cursor_) {
+      used_block_cursor_ = true;
+      UpdateRestoreBytes();
+    }
+    device_->Write(differ_.Render(frame));
+    presented_revision_ = model_->revision;
+    dirty_ = false;
+  }
+
+  void UpdateRestoreBytes() {
+    std::string bytes = caps_.leaveLineDrawing + caps_.resetAttributes;
+    if (used_block_cursor_) bytes += caps_.ordinaryCursor;
+    bytes += caps_.showCursor + caps_.leaveAlternateScreen;
+    device_->SetRestoreBytes(bytes);
+  }
+
+  static std::int64_t MsToNextHalfSecond() { return 500 - WallClockMs() % 500 + 1; }
+
+  std::int64_t MsToEscDeadline() const {
+    const auto deadline = decoder_.Deadline();
+    if (!deadline) return 500;
+    return std::max<std::int64_t>(*deadline - MonotonicMs(), 0);
+  }
+
+  std::unique_ptr<TerminalDevice> device_;
+  TerminalCaps caps_;
+  Display display_;
+  KeyDecoder decoder_;
+  ScreenComposer composer_;
+  FrameDiffer differ_;
+  std::string enter_bytes_;
+  const ScreenModel* model_ = nullptr;
+  std::deque<PcKey> keys_;
+  int rows_ = kFallbackRows;
+  int columns_ = kFallbackColumns;
+  std::uint64_t presented_revision_ = 0;
+  bool dirty_ = true;
+  bool used_block_cursor_ = false;
+  bool keep_screen_ = false;
+  bool restored_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(const TerminalOptions& options,
+                                                         std::string* error) {
+  std::string message;
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    if (error) {
+      *error = "standard input and output must be a terminal (use --headless to run without one)";
+    }
+    return nullptr;
+  }
+  TerminfoRequest request;
+  request.fd = STDOUT_FILENO;
+  request.utf8 = LocaleIsUtf8();
+  request.noColor = EnvironmentSet("NO_COLOR");
+  request.colorterm = Environment("COLORTERM");
+  auto caps = LoadTerminfo(request, &message);
+  if (!caps) {
+    if (error) *error = message;
+    return nullptr;
+  }
+  auto device = TerminalDevice::Open(STDIN_FILENO, STDOUT_FILENO, &message);
+  if (!device) {
+    if (error) *error = message;
+    return nullptr;
+  }
+  const auto size = device->Size();
+  const Display display = DetectDisplay(
+      options.forcedDisplay, caps->depth != ColourDepth::Mono, size ? size->first : kFallbackRows,
+      size ? size->second : kFallbackColumns, options.colourLines);
+  // The Linux console's font has the blocks of code page 437 but few other symbols.
+  const SymbolSet symbols =
+      caps->utf8 && Environment("TERM") != "linux" ? SymbolSet::Unicode : SymbolSet::Cp437;
+  return std::make_unique<TerminalSession>(std::move(device), std::move(*caps), display, symbols);
+}
+
+}  // namespace console

@@ -1,0 +1,131 @@
+#include "console/terminal/terminfo.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace console {
+
+namespace {
+
+// ncurses' entry stays loaded while the caps use it (cursor moves are formatted on demand).
+struct LoadedEntry {
+  TERMINAL* terminal = nullptr;
+  ~LoadedEntry() {
+    if (terminal) del_curterm(terminal);
+  }
+};
+
+// Padding ("$<5>") is for hardware terminals that need time; a pseudo-terminal needs none.
+std::string WithoutPadding(const char* s) {
+  std::string out;
+  for (const char* p = s; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      while (*p && *p != '>') ++p;
+      if (!*p) break;
+      continue;
+    }
+    out += *p;
+  }
+  return out;
+}
+
+std::string Str(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return WithoutPadding(value);
+}
+
+std::string Formatted(const std::string& capability, int a) {
+  if (capability.empty()) return {};
+  const char* out = tiparm(capability.c_str(), a);
+  return out ? std::string(out) : std::string();
+}
+
+bool Flag(const char* name) {
+  return tigetflag(const_cast<char*>(name)) > 0;
+}
+
+void AddTerminalKeys(TerminalCaps& caps) {
+  struct KeyCap {
+    const char* name;
+    int scan;
+    char character;
+  };
+  constexpr KeyCap kKeyCaps[] = {
+      {"kf1", 59, 0},    {"kf2", 60, 0},   {"kf3", 61, 0},   {"kf4", 62, 0},   {"kf5", 63, 0},
+      {"kf6", 64, 0},    {"kf7", 65, 0},   {"kf8", 66, 0},   {"kf9", 67, 0},   {"kf10", 68, 0},
+      {"kcuu1", 72, 0},  {"kcud1", 80, 0}, {"kcub1", 75, 0}, {"kcuf1", 77, 0}, {"khome", 71, 0},
+      {"kend", 79, 0},   {"kpp", 73, 0},   {"knp", 81, 0},   {"kich1", 82, 0}, {"kdch1", 83, 0},
+      {"kent", 0, '\r'},
+  };
+  for (const KeyCap& k : kKeyCaps) {
+    const std::string bytes = Str(k.name);
+    if (bytes.size() < 2 || bytes[0] != '\x1b') continue;
+    PcKey key{k.scan ? std::string{'\0', static_cast<char>(k.scan)} : std::string(1, k.character)};
+    caps.keys.push_back({bytes, key});
+  }
+}
+
+}  // namespace
+
+std::optional<TerminalCaps> LoadTerminfo(const TerminfoRequest& request, std::string* error) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    *error = "TERM is not set: the terminal type is unknown (try TERM=xterm-256color)";
+    return std::nullopt;
+  }
+  int status = 0;
+  if (setupterm(nullptr, request.fd, &status) != OK) {
+    *error = std::string("the terminal type '") + term +
+             "' is not known to ncurses (no terminfo entry; try TERM=xterm-256color)";
+    return std::nullopt;
+  }
+  auto entry = std::make_shared<LoadedEntry>();
+  entry->terminal = cur_term;
+
+  const std::string cup = Str("cup");
+  if (cup.empty()) {
+    *error = std::string("the terminal type '") + term + "' cannot place the cursor";
+    return std::nullopt;
+  }
+  const int colours = tigetnum(const_cast<char*>("colors"));
+  const bool rgb = Flag("RGB") || Flag("Tc");
+  const ColourDepth depth =
+      ChooseDepth(Str("setaf").empty() ? 0 : colours, rgb, request.colorterm, request.noColor);
+
+  TerminalCaps caps = AnsiCaps(depth, request.utf8);
+  caps.moveCursor = [entry, cup](int row, int column) {
+    const char* out = tiparm(cup.c_str(), row, column);
+    return out ? std::string(out) : std::string();
+  };
+  const std::string clear = Str("clear");
+  caps.clearScreen = clear.empty() ? caps.moveCursor(0, 0) + Str("ed") : clear;
+  caps.resetAttributes = Str("sgr0");
+  caps.bold = Str("bold");
+  caps.reverse = Str("rev");
+  caps.hideCursor = Str("civis");
+  caps.showCursor = Str("cnorm");
+  const std::string style = Str("Ss");
+  caps.blockCursor = style.empty() ? Str("cvvis") : Formatted(style, 2);
+  caps.ordinaryCursor = Str("Se").empty() ? caps.showCursor : Str("Se");
+  caps.enterAlternateScreen = Str("smcup");
+  caps.leaveAlternateScreen = Str("rmcup");
+  const std::string setaf = Str("setaf"), setab = Str("setab");
+  const int indexed = std::min(std::max(colours, 0), 256);
+  for (int i = 0; i < 256; ++i) {
+    caps.foreground[i] = i < indexed ? Formatted(setaf, i) : std::string();
+    caps.background[i] = i < indexed ? Formatted(setab, i) : std::string();
+  }
+  caps.writeBottomRightCell = !(Flag("am") && !Flag("xenl"));
+  caps.enterLineDrawing = Str("smacs");
+  caps.leaveLineDrawing = Str("rmacs");
+  SetLineDrawing(caps, Str("acsc"));
+  AddTerminalKeys(caps);
+  return caps;
+}
+
+}  // namespace console

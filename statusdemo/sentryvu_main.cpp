@@ -1,0 +1,18 @@
+// sentryvu: the status screen demonstration.
+
+#include "console/app.h"
+#include "statusdemo/status_demo.h"
+
+int main(int argc, char** argv) {
+  const console::ProgramInfo info{
+      .name = "sentryvu",
+      .version = "3.20",
+      .summary = "demonstration of the real-time status screen of a small hydro controller",
+      .usage = "",
+      .colourLines = 25,
+  };
+  return console::RunProgram(argc, argv, info, [](console::Console& console) {
+    statusdemo::StatusShared state;
+    statusdemo::SentryvuBody(console, state);
+  });
+}

@@ -289,8 +289,9 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
         message += info.name + ": " + failure.message + "\n";
       }
     }
+    // While the console's screen still exists: the terminal may write its last text out.
+    if (terminal) terminal->Restore();
   }
-  if (terminal) terminal->Restore();
   std::cerr << message << std::flush;
   return status;
 }

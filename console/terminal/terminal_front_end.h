@@ -22,6 +22,8 @@ class TerminalFrontEnd : public FrontEnd {
   static std::unique_ptr<TerminalFrontEnd> Open(const TerminalOptions& options, std::string* error);
   ~TerminalFrontEnd() override = default;
   // Gives the terminal back as it was; safe to call twice (the destructor calls it too).
+  // After KeepScreenAfterExit it writes the final screen's text to the normal screen, so the
+  // first call must come while the attached screen model still exists.
   virtual void Restore() = 0;
 };
 

@@ -33,7 +33,7 @@ constexpr auto kUsagePage = std::to_array<std::string_view>({
     "",
     "SYNTAX (executable screen-demo version): ZODIDED [LOGOFILE] [PGMNAMEFILE]",
     "Do not include extensions.",
-    "LOGOFILE and PGMNAMEFILE are block-saved graphics images with the extension .SCR.",
+    "LOGOFILE and PGMNAMEFILE are block-saved graphics images with extension .SCR",
     "These graphics files can be created with the program PICTMAKR.EXE.",
     "They work on EGA and VGA screens.",
     "",

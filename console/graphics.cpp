@@ -1,6 +1,7 @@
 #include "console/graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -107,38 +108,74 @@ class Canvas {
   std::vector<std::uint8_t>& pixels_;
 };
 
-// A 4-connected scanline fill with its own stack of seeds: every pixel that is neither the
-// border colour nor already the fill colour, reachable from the seed, takes the fill colour.
-void ScanlineFill(std::vector<std::uint8_t>& pixels, int seed_x, int seed_y, std::uint8_t fill,
-                  std::uint8_t border) {
-  auto fillable = [&](int x, int y) {
-    std::uint8_t p = pixels[static_cast<std::size_t>(y * kGraphicsWidth + x)];
-    return p != border && p != fill;
-  };
-  std::vector<std::pair<int, int>> seeds{{seed_x, seed_y}};
-  auto push_runs = [&](int left, int right, int y) {
-    if (y < 0 || y >= kGraphicsHeight) return;
-    bool in_run = false;
-    for (int x = left; x <= right; ++x) {
-      bool open = fillable(x, y);
-      if (open && !in_run) seeds.emplace_back(x, y);
-      in_run = open;
+// A 4-connected scanline fill with its own stack (never the call stack): every pixel that is
+// neither the border colour nor already the fill colour, reachable from the seed, takes the
+// fill colour. Each entry is a span of a filled row and the direction of the row to explore
+// next to it; the row it came from is looked at again only where the new span reaches past
+// its parent's ends, so every pixel is read about twice.
+class ScanlineFill {
+ public:
+  ScanlineFill(std::vector<std::uint8_t>& pixels, std::uint8_t fill, std::uint8_t border)
+      : pixels_(pixels.data()), fill_(fill), border_(border) {}
+
+  void From(int x, int y) {
+    if (!Open(x, y)) return;
+    Push(y, x, x, 1);
+    Push(y + 1, x, x, -1);
+    while (!spans_.empty()) {
+      const Span span = spans_.back();
+      spans_.pop_back();
+      Explore(span);
     }
-  };
-  while (!seeds.empty()) {
-    auto [x, y] = seeds.back();
-    seeds.pop_back();
-    if (!fillable(x, y)) continue;
-    int left = x;
-    while (left > 0 && fillable(left - 1, y)) --left;
-    int right = x;
-    while (right < kGraphicsWidth - 1 && fillable(right + 1, y)) ++right;
-    auto row = pixels.begin() + y * kGraphicsWidth;
-    std::fill(row + left, row + right + 1, fill);
-    push_runs(left, right, y - 1);
-    push_runs(left, right, y + 1);
   }
-}
+
+ private:
+  struct Span {
+    int y, left, right, dy;  // row y was filled from left to right; explore row y + dy
+  };
+
+  bool Open(int x, int y) const {
+    const std::uint8_t p = pixels_[y * kGraphicsWidth + x];
+    return p != border_ && p != fill_;
+  }
+  void Set(int x, int y) { pixels_[y * kGraphicsWidth + x] = fill_; }
+  void Push(int y, int left, int right, int dy) {
+    if (y + dy >= 0 && y + dy < kGraphicsHeight) spans_.push_back(Span{y, left, right, dy});
+  }
+
+  void Explore(const Span& span) {
+    const int y = span.y + span.dy;
+    int x = span.left;
+    while (x >= 0 && Open(x, y)) Set(x--, y);
+    int left = x + 1;
+    if (x >= span.left) {  // the span's left end is closed in this row
+      x = SkipClosed(span.left + 1, span.right, y);
+      if (x > span.right) return;
+      left = x;
+    } else {
+      if (left < span.left) Push(y, left, span.left - 1, -span.dy);  // leaks back, left
+      x = span.left + 1;
+    }
+    do {
+      while (x < kGraphicsWidth && Open(x, y)) Set(x++, y);
+      Push(y, left, x - 1, span.dy);
+      if (x > span.right + 1) Push(y, span.right + 1, x - 1, -span.dy);  // leaks back, right
+      x = SkipClosed(x + 1, span.right, y);
+      left = x;
+    } while (x <= span.right);
+  }
+
+  // The first open pixel of row y from x on, or one past right.
+  int SkipClosed(int x, int right, int y) const {
+    while (x <= right && !Open(x, y)) ++x;
+    return x;
+  }
+
+  std::uint8_t* pixels_;
+  std::uint8_t fill_;
+  std::uint8_t border_;
+  std::vector<Span> spans_;
+};
 
 struct Rect {
   int left = 0, top = 0, width = 0, height = 0;
@@ -156,6 +193,26 @@ void SetImageByte(std::span<std::uint16_t> words, std::size_t at, std::uint8_t v
   const unsigned shift = at % 2 * 8;
   words[at / 2] = static_cast<std::uint16_t>((words[at / 2] & ~(0xFFu << shift)) |
                                              static_cast<unsigned>(value) << shift);
+}
+
+// Eight pixels side by side, leftmost in the lowest byte.
+using PixelOctet = std::uint64_t;
+
+// A plane byte spread over a pixel octet: byte k takes bit 7 - k (leftmost pixel highest).
+constexpr std::array<PixelOctet, 256> kPlaneSpread = [] {
+  std::array<PixelOctet, 256> table{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (unsigned k = 0; k < 8; ++k)
+      table[byte] |= static_cast<PixelOctet>(byte >> (7 - k) & 1) << (8 * k);
+  }
+  return table;
+}();
+
+// The inverse for one plane: bit 0 of each byte of the octet, byte k into bit 7 - k. The
+// multiplication moves every bit to its place without two of them meeting.
+constexpr std::uint8_t PlaneByte(PixelOctet octet, unsigned plane) {
+  const PixelOctet bits = octet >> plane & 0x0101010101010101u;
+  return static_cast<std::uint8_t>(bits * 0x8040201008040201u >> 56);
 }
 
 }  // namespace
@@ -234,8 +291,8 @@ int Graphics::FloodFill(double x, double y, int fill, std::optional<int> border)
   const int edge = border.value_or(fill);
   if (!seed || !ValidColour(fill) || !ValidColour(edge)) return kFailed;
   if (!OnScreen(seed->x, seed->y)) return 0;
-  ScanlineFill(model_.pixels, static_cast<int>(seed->x), static_cast<int>(seed->y),
-               static_cast<std::uint8_t>(fill), static_cast<std::uint8_t>(edge));
+  ScanlineFill(model_.pixels, static_cast<std::uint8_t>(fill), static_cast<std::uint8_t>(edge))
+      .From(static_cast<int>(seed->x), static_cast<int>(seed->y));
   ++model_.revision;
   return 0;
 }
@@ -262,19 +319,21 @@ int Graphics::GetImage(double x0, double y0, double x1, double y1,
   buffer[0] = static_cast<std::uint16_t>(rect->width);
   buffer[1] = static_cast<std::uint16_t>(rect->height);
   const std::size_t plane_bytes = PlaneBytes(rect->width);
+  std::vector<std::uint8_t> planes(4 * plane_bytes);  // one row, plane after plane
   std::size_t at = 4;
   for (int y = rect->top; y < rect->top + rect->height; ++y) {
     const std::uint8_t* row = &model_.pixels[static_cast<std::size_t>(y * kGraphicsWidth)];
-    for (int plane = 0; plane < 4; ++plane) {
-      for (std::size_t byte = 0; byte < plane_bytes; ++byte) {
-        unsigned bits = 0;
-        for (int bit = 0; bit < 8; ++bit) {
-          int x = static_cast<int>(byte) * 8 + bit;
-          if (x < rect->width && (row[rect->left + x] >> plane & 1)) bits |= 0x80u >> bit;
-        }
-        SetImageByte(buffer, at++, static_cast<std::uint8_t>(bits));
+    for (std::size_t byte = 0; byte < plane_bytes; ++byte) {
+      const int first = static_cast<int>(byte) * 8;
+      PixelOctet octet = 0;
+      for (int k = 0; k < 8 && first + k < rect->width; ++k) {
+        octet |= static_cast<PixelOctet>(row[rect->left + first + k]) << (8 * k);
+      }
+      for (unsigned plane = 0; plane < 4; ++plane) {
+        planes[plane * plane_bytes + byte] = PlaneByte(octet, plane);
       }
     }
+    for (std::uint8_t byte : planes) SetImageByte(buffer, at++, byte);
   }
   return 0;
 }
@@ -290,20 +349,20 @@ int Graphics::PutImage(double x, double y, std::span<const std::uint16_t> buffer
     return kFailed;
   }
   const std::size_t plane_bytes = PlaneBytes(width);
+  std::vector<std::uint8_t> planes(4 * plane_bytes);
   std::size_t at = 4;
   for (int row = 0; row < height; ++row) {
+    for (std::uint8_t& byte : planes) byte = ImageByte(buffer, at++);
     std::uint8_t* pixels =
         &model_.pixels[static_cast<std::size_t>((corner->y + row) * kGraphicsWidth + corner->x)];
-    std::fill(pixels, pixels + width, std::uint8_t{0});
-    for (int plane = 0; plane < 4; ++plane) {
-      for (std::size_t byte = 0; byte < plane_bytes; ++byte) {
-        const std::uint8_t bits = ImageByte(buffer, at++);
-        for (int bit = 0; bit < 8; ++bit) {
-          int column = static_cast<int>(byte) * 8 + bit;
-          if (column < width && (bits & 0x80u >> bit)) {
-            pixels[column] = static_cast<std::uint8_t>(pixels[column] | 1u << plane);
-          }
-        }
+    for (std::size_t byte = 0; byte < plane_bytes; ++byte) {
+      PixelOctet octet = 0;
+      for (unsigned plane = 0; plane < 4; ++plane) {
+        octet |= kPlaneSpread[planes[plane * plane_bytes + byte]] << plane;
+      }
+      const int first = static_cast<int>(byte) * 8;
+      for (int k = 0; k < 8 && first + k < width; ++k) {
+        pixels[first + k] = static_cast<std::uint8_t>(octet >> (8 * k));
       }
     }
   }

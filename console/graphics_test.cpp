@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -316,6 +318,38 @@ TEST(FloodFill4Test, DoesNotSlipThroughADiagonal) {
   ASSERT_EQ(graphics.DrawLine(0, 9, 9, 0, 2, LineShape::Line), 0);
   ASSERT_EQ(graphics.FloodFill(0, 0, 5, 2), 0);
   EXPECT_EQ(CountColour(model, 5), 45);  // x + y < 9
+}
+
+// The fill against a plain breadth-first search over random fields of obstacles, from seeds
+// in open areas, on obstacles and in areas already of the fill colour.
+TEST(FloodFill4Test, AgreesWithAPlainSearchOnRandomFields) {
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 12; ++trial) {
+    ScreenModel model;
+    for (auto& p : model.pixels) {
+      const auto roll = random() % 100;
+      p = static_cast<std::uint8_t>(roll < 30 ? 3 : roll < 34 ? 4 : roll < 36 ? 9 : 0);
+    }
+    ScreenModel expected = model;
+    const int seed_x = static_cast<int>(random() % kGraphicsWidth);
+    const int seed_y = static_cast<int>(random() % kGraphicsHeight);
+    auto open = [&](int x, int y) {
+      const int p = expected.Pixel(x, y);
+      return p != 3 && p != 4;
+    };
+    std::deque<std::pair<int, int>> queue;
+    if (open(seed_x, seed_y)) queue.emplace_back(seed_x, seed_y);
+    while (!queue.empty()) {
+      auto [x, y] = queue.front();
+      queue.pop_front();
+      if (x < 0 || y < 0 || x >= kGraphicsWidth || y >= kGraphicsHeight || !open(x, y)) continue;
+      SetPixel(expected, x, y, 4);
+      queue.insert(queue.end(), {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}});
+    }
+    Graphics graphics(model);
+    ASSERT_EQ(graphics.FloodFill(seed_x, seed_y, 4, 3), 0);
+    EXPECT_EQ(model.pixels, expected.pixels) << "trial " << trial;
+  }
 }
 
 std::vector<std::uint8_t> BufferBytes(std::span<const std::uint16_t> words, std::size_t count) {

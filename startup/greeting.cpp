@@ -141,12 +141,12 @@ class GreetingClock {
   void CallHooks() {
     console_.Locate(hook_row_, hook_column_);
     if (intro_.CLKSTATE == 1) DEMOTASK(console_, intro_);
-    if (intro_.CLKSTATE > 1) {
-      if (intro_.TIMETASK) {
-        intro_.TIMETASK(console_, intro_);
-      } else {
-        intro_.CLKSTATE = kStopClock;  // no host task to keep time for
-      }
+    if (intro_.CLKSTATE > 1 && intro_.TIMETASK) {
+      intro_.TIMETASK(console_, intro_);
+    } else if (intro_.CLKSTATE != kStopClock) {
+      // No hook could ever end the clock (no host task, or a state out of range): stop rather
+      // than keep time for nobody.
+      intro_.CLKSTATE = kStopClock;
     }
     hook_row_ = console_.CursorRow();
     hook_column_ = console_.CursorColumn();

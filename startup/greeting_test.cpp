@@ -186,12 +186,15 @@ TEST(SALUTCAL, TextDisplayWritesInTheColoursInForce) {
   }
 }
 
-TEST(SALUTCAL, WithoutAHostTaskTheClockStopsAfterItsFirstReading) {
-  Greeting g;
-  g.intro.TIMETASK = nullptr;
-  SALUTCAL(g.console, g.intro);
-  EXPECT_EQ(g.intro.CLKSTATE, 255);
-  EXPECT_EQ(g.Text(kRow + 2, kX + 4, 18), "System clock reads");
+TEST(SALUTCAL, WithoutAHookThatCouldEndItTheClockStopsAfterItsFirstReading) {
+  for (int state : {2, 0, 300}) {
+    Greeting g;
+    g.intro.CLKSTATE = state;
+    g.intro.TIMETASK = nullptr;
+    SALUTCAL(g.console, g.intro);
+    EXPECT_EQ(g.intro.CLKSTATE, 255);
+    EXPECT_EQ(g.Text(kRow + 2, kX + 4, 18), "System clock reads");
+  }
 }
 
 }  // namespace

@@ -37,7 +37,20 @@ constexpr Checked kDegreesPerRadian = Exact(57.2957795);
 
 enum class Op { kTimes, kDividedBy };
 
-template <int kTo, int kFrom, Op kOp, float kFactor>
+// The factors of the relative conversions, single-precision constants exactly as written.
+// Named constants rather than float template arguments, which not every compiler takes.
+constexpr float kMetresPerFoot = 0.3048f;
+constexpr float kPsiPerFootOfHead = 0.433f;
+constexpr float kKpaPerFootOfHead = 2.9877f;
+constexpr float kFeetPerMetre = 3.28084f;
+constexpr float kFeetOfHeadPerPsi = 2.30947f;
+constexpr float kFeetOfHeadPerKpa = 0.3347f;
+constexpr float kCentimetresPerInch = 2.54f;
+constexpr float kInchesPerCentimetre = 0.3937f;
+constexpr float kBestSpeedRatio = 0.48f;
+constexpr float kBestRimSpeedMsPerFtS = 0.1463f;
+
+template <int kTo, int kFrom, Op kOp, const float& kFactor>
 void Relative(FormulaRun& r) {
   const Checked from = r.Cell(r.Base() + kFrom);
   r.Store(r.Base() + kTo, kOp == Op::kTimes ? from * Single(kFactor) : from / Single(kFactor));
@@ -244,12 +257,12 @@ constexpr FormulaRow kFormulas[] = {
     {.number = 1,  .kind = kConv, .relative = false, .writes = 2,  .evaluate = DegreesToPercent},
     {.number = 2,  .kind = kConv, .relative = false, .writes = 1,  .evaluate = PercentToDegrees},
     // heads (ft, m, psi, kPa), lengths, velocities, jet and rim speeds
-    {.number = 3,  .kind = kConv, .relative = true,  .writes = 1,  .evaluate = Relative<1, 0, kTimes, 0.3048f>},
-    {.number = 4,  .kind = kConv, .relative = true,  .writes = 2,  .evaluate = Relative<2, 0, kTimes, 0.433f>},
-    {.number = 5,  .kind = kConv, .relative = true,  .writes = 3,  .evaluate = Relative<3, 0, kTimes, 2.9877f>},
-    {.number = 6,  .kind = kConv, .relative = true,  .writes = 0,  .evaluate = Relative<0, 1, kTimes, 3.28084f>},
-    {.number = 7,  .kind = kConv, .relative = true,  .writes = 0,  .evaluate = Relative<0, 2, kTimes, 2.30947f>},
-    {.number = 8,  .kind = kConv, .relative = true,  .writes = 0,  .evaluate = Relative<0, 3, kTimes, 0.3347f>},
+    {.number = 3,  .kind = kConv, .relative = true,  .writes = 1,  .evaluate = Relative<1, 0, kTimes, kMetresPerFoot>},
+    {.number = 4,  .kind = kConv, .relative = true,  .writes = 2,  .evaluate = Relative<2, 0, kTimes, kPsiPerFootOfHead>},
+    {.number = 5,  .kind = kConv, .relative = true,  .writes = 3,  .evaluate = Relative<3, 0, kTimes, kKpaPerFootOfHead>},
+    {.number = 6,  .kind = kConv, .relative = true,  .writes = 0,  .evaluate = Relative<0, 1, kTimes, kFeetPerMetre>},
+    {.number = 7,  .kind = kConv, .relative = true,  .writes = 0,  .evaluate = Relative<0, 2, kTimes, kFeetOfHeadPerPsi>},
+    {.number = 8,  .kind = kConv, .relative = true,  .writes = 0,  .evaluate = Relative<0, 3, kTimes, kFeetOfHeadPerKpa>},
     {.number = 9,  .kind = kConv, .relative = false, .writes = 14, .evaluate = GpmToCfm},
     {.number = 10, .kind = kConv, .relative = false, .writes = 15, .evaluate = GpmToCusecs},
     {.number = 11, .kind = kConv, .relative = false, .writes = 16, .evaluate = GpmToM3s},
@@ -257,20 +270,20 @@ constexpr FormulaRow kFormulas[] = {
     {.number = 13, .kind = kConv, .relative = false, .writes = 13, .evaluate = CusecsToGpm},
     {.number = 14, .kind = kConv, .relative = false, .writes = 13, .evaluate = M3sToGpm},
     // diameters (in, cm)
-    {.number = 15, .kind = kConv, .relative = true,  .writes = 1,  .evaluate = Relative<1, 0, kTimes, 2.54f>},
-    {.number = 16, .kind = kConv, .relative = true,  .writes = 0,  .evaluate = Relative<0, 1, kTimes, 0.3937f>},
+    {.number = 15, .kind = kConv, .relative = true,  .writes = 1,  .evaluate = Relative<1, 0, kTimes, kCentimetresPerInch>},
+    {.number = 16, .kind = kConv, .relative = true,  .writes = 0,  .evaluate = Relative<0, 1, kTimes, kInchesPerCentimetre>},
     {.number = 18, .kind = kConv, .relative = false, .writes = 39, .evaluate = KwToKwhPerDay},
     {.number = 20, .kind = kConv, .relative = false, .writes = 40, .evaluate = KwToMwhPerYear},
     {.number = 22, .kind = kConv, .relative = false, .writes = 38, .evaluate = KwhPerDayToKw},
     {.number = 24, .kind = kConv, .relative = false, .writes = 38, .evaluate = MwhPerYearToKw},
     // jet and rim speeds: the best rim speed is 0.48 of the free-spouting speed
-    {.number = 25, .kind = kConv, .relative = true,  .writes = 2,  .evaluate = Relative<2, 0, kTimes, 0.48f>},
-    {.number = 26, .kind = kConv, .relative = true,  .writes = 3,  .evaluate = Relative<3, 0, kTimes, 0.1463f>},
-    {.number = 27, .kind = kConv, .relative = true,  .writes = 0,  .evaluate = Relative<0, 2, kBy, 0.48f>},
-    {.number = 28, .kind = kConv, .relative = true,  .writes = 0,  .evaluate = Relative<0, 3, kBy, 0.1463f>},
+    {.number = 25, .kind = kConv, .relative = true,  .writes = 2,  .evaluate = Relative<2, 0, kTimes, kBestSpeedRatio>},
+    {.number = 26, .kind = kConv, .relative = true,  .writes = 3,  .evaluate = Relative<3, 0, kTimes, kBestRimSpeedMsPerFtS>},
+    {.number = 27, .kind = kConv, .relative = true,  .writes = 0,  .evaluate = Relative<0, 2, kBy, kBestSpeedRatio>},
+    {.number = 28, .kind = kConv, .relative = true,  .writes = 0,  .evaluate = Relative<0, 3, kBy, kBestRimSpeedMsPerFtS>},
     // turbine and generator speeds: optimum or working speed is 0.48 of the runaway speed
-    {.number = 29, .kind = kConv, .relative = true,  .writes = 1,  .evaluate = Relative<1, 0, kTimes, 0.48f>},
-    {.number = 30, .kind = kConv, .relative = true,  .writes = 0,  .evaluate = Relative<0, 1, kBy, 0.48f>},
+    {.number = 29, .kind = kConv, .relative = true,  .writes = 1,  .evaluate = Relative<1, 0, kTimes, kBestSpeedRatio>},
+    {.number = 30, .kind = kConv, .relative = true,  .writes = 0,  .evaluate = Relative<0, 1, kBy, kBestSpeedRatio>},
     {.number = 31, .kind = kDep,  .relative = false, .writes = 4,  .evaluate = HorizontalFromSlopeDistance},
     {.number = 32, .kind = kDep,  .relative = false, .writes = 5,  .evaluate = VerticalFromSlopeDistance},
     {.number = 33, .kind = kDep,  .relative = false, .writes = 5,  .evaluate = VerticalFromHorizontal},

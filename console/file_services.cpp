@@ -377,6 +377,12 @@ FileServices::~FileServices() {
 std::optional<std::filesystem::path> FileServices::Find(std::string_view name,
                                                         bool search_data) const {
   if (!ValidName(name)) return std::nullopt;
+  if (names_as_given_) {
+    std::error_code error;
+    fs::path exact = directory_ / std::string(name);
+    if (fs::exists(fs::symlink_status(exact, error))) return exact;
+    return std::nullopt;
+  }
   if (auto found = FindIn(directory_, name)) return found;
   if (!search_data) return std::nullopt;
   for (const auto& directory : data_directories_) {
@@ -398,8 +404,16 @@ int FileServices::SaveBlock(std::string_view name, const BlockHeader& header,
                                     static_cast<std::uint8_t>(length & 0xFF),
                                     static_cast<std::uint8_t>(length >> 8)};
   file.insert(file.end(), bytes.begin(), bytes.end());
-  fs::path target = Find(name).value_or(directory_ / Upper(name));
-  return ReplaceFile(*calls_, FollowLinks(target), file);
+  return ReplaceFile(*calls_, FollowLinks(PathToWrite(name)), file);
+}
+
+int FileServices::SaveFile(std::string_view name, std::span<const std::uint8_t> bytes) {
+  if (!ValidName(name)) return failure::kBadFileNameOrNumber;
+  return ReplaceFile(*calls_, FollowLinks(PathToWrite(name)), bytes);
+}
+
+fs::path FileServices::PathToWrite(std::string_view name) const {
+  return Find(name).value_or(directory_ / (names_as_given_ ? std::string(name) : Upper(name)));
 }
 
 int FileServices::LoadBlock(std::string_view name, std::span<std::uint8_t> destination,
@@ -430,7 +444,7 @@ int FileServices::Open(std::string_view name, FileMode mode, int channel, bool s
     if (!path) return failure::kFileNotFound;
     if (int failure = OpenForReading(*calls_, *path, &fd)) return failure;
   } else {
-    fs::path path = Find(name).value_or(directory_ / Upper(name));
+    fs::path path = PathToWrite(name);
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == FileMode::Output ? O_TRUNC : O_APPEND);
     fd = calls_->Open(path.c_str(), flags, 0666);
     if (fd < 0) return LastFailure();

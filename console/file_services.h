@@ -71,6 +71,8 @@ class FileServices {
   // used.
   int SaveBlock(std::string_view name, const BlockHeader& header,
                 std::span<const std::uint8_t> bytes);
+  // Replaces the file with exactly these bytes, crash-safely as SaveBlock does.
+  int SaveFile(std::string_view name, std::span<const std::uint8_t> bytes);
   // Reads the header and then min(length, destination.size()) bytes; all or nothing: on a
   // failure the destination is untouched (a file shorter than its length field: 54).
   int LoadBlock(std::string_view name, std::span<std::uint8_t> destination, BlockHeader* header,
@@ -90,6 +92,9 @@ class FileServices {
   int List(std::string_view pattern, Listing* listing) const;
 
   const std::filesystem::path& Directory() const { return directory_; }
+  // For paths from a command line: names are looked up exactly, and new files keep the
+  // name's own case.
+  void UseNamesAsGiven() { names_as_given_ = true; }
   // Tests only: the calls given stay in use until replaced; they must outlive this object.
   void UseSystemCalls(FileSystemCalls& calls) { calls_ = &calls; }
 
@@ -99,6 +104,9 @@ class FileServices {
   std::vector<std::filesystem::path> data_directories_;
   std::array<std::unique_ptr<Channel>, 16> channels_;
   FileSystemCalls* calls_;
+  bool names_as_given_ = false;
+
+  std::filesystem::path PathToWrite(std::string_view name) const;
 };
 
 }  // namespace console

@@ -1,0 +1,144 @@
+#include "files/file_prompt.h"
+
+#include <string>
+
+#include "files/mode_texts.h"
+#include "files/recovery.h"
+
+namespace files {
+namespace {
+
+constexpr int kListingLine = 3;
+constexpr int kListingBlanks = 240;  // lines 3 to 5
+constexpr int kNameColumn = 11;
+// After a failed listing the grid is repaired down to the lines the blanks covered.
+constexpr int kFailedListingLimit = 5;
+constexpr int kBlankedPromptColumns = 40;
+constexpr std::string_view kNamePrompt =
+    "FILENAME?         .SHD                                     ";
+static_assert(kNamePrompt.size() == 59);
+
+constexpr char kEnter = 13;
+constexpr char kBackspace = 8;
+constexpr char kEsc = 27;
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+void MoveAlongLine(console::Console& con, int columns) {
+  con.Locate({}, con.CursorColumn() + columns);
+}
+
+void ShowNameField(console::Console& con, const Grid& grid, std::string_view default_name) {
+  con.Locate(grid.PromptLine(), 1);
+  con.PrintText(kNamePrompt, false);
+  con.Locate({}, kNameColumn);
+  if (!default_name.empty()) {
+    con.PrintText(default_name, false);
+    con.Locate({}, kNameColumn);
+  }
+}
+
+// The name field from the first key on; true once the dialogue has ended.
+class NameReader {
+ public:
+  NameReader(console::Console& con, Grid& grid, CursorPosition at, int redraw_limit)
+      : con_(con), grid_(grid), files_(grid.Files()), at_(at), limit_(redraw_limit) {}
+
+  bool Take(const std::string& key) {
+    const char k = key.empty() ? '\0' : key[0];
+    if (k == kEnter && typed_.empty() && !files_.ValueSetName.empty()) return End();
+    if (k == kBackspace && !typed_.empty()) {
+      typed_.pop_back();
+      MoveAlongLine(con_, -1);
+      con_.PrintText(" ", false);
+      MoveAlongLine(con_, -1);
+    }
+    if (k == kEsc) {
+      files_.NameAccepted = false;
+      return End();
+    }
+    if (k == kEnter && !typed_.empty()) {
+      files_.ValueSetName = Upper(typed_);
+      return End();
+    }
+    if (key.size() == 1 && IsNameCharacter(k) && typed_.size() < kNameLength) Append(k);
+    return false;
+  }
+
+  bool End() {
+    RestoreAfterPrompt(con_, grid_, at_, limit_);
+    return true;
+  }
+
+ private:
+  void Append(char c) {
+    typed_ += c;
+    if (typed_.size() == 1) {
+      // The first character erases the default name from the field.
+      con_.PrintText(std::string(kNameLength, ' '), false);
+      MoveAlongLine(con_, -kNameLength);
+    }
+    con_.PrintText(std::string(1, c), false);
+  }
+
+  console::Console& con_;
+  Grid& grid_;
+  FileState& files_;
+  CursorPosition at_;
+  int limit_;
+  std::string typed_;
+};
+
+}  // namespace
+
+bool IsNameCharacter(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code == 33 || (code >= 35 && code <= 41) || code == 45 || (code >= 48 && code <= 57) ||
+         (code >= 64 && code <= 90) || (code >= 94 && code <= 126 && code != 124);
+}
+
+PromptEnd PromptFileName(console::Console& con, Grid& grid) {
+  const CursorPosition at{con.CursorRow(), con.CursorColumn()};
+  FileState& files = grid.Files();
+  con.Locate(kListingLine, 1);
+  SetWarningColour(con, grid);
+  con.PrintText(std::string(kListingBlanks, ' '), false);
+  con.Locate(kListingLine, 1);
+  con.PrintText(kListingHeading, false);
+  con.ListFiles(kListingPattern);
+
+  int redraw_limit = kFailedListingLimit;
+  const bool asked = !files.DiskErrorFlag;
+  if (asked) {
+    redraw_limit = con.CursorRow() - 1;  // the last line of the listing
+    ShowNameField(con, grid, files.ValueSetName);
+    files.NameAccepted = true;
+  }
+  NameReader reader(con, grid, at, redraw_limit);
+  for (;;) {
+    // Looked at before the poll, so that no key typed after the failure is lost to it.
+    if (files.DiskErrorFlag) {
+      files.DiskErrorFlag = false;
+      reader.End();
+      return {at, asked};
+    }
+    if (reader.Take(con.ReadKey())) return {at, asked};
+  }
+}
+
+void RestoreAfterPrompt(console::Console& con, Grid& grid, CursorPosition at, int redraw_limit) {
+  con.Locate({}, 1);
+  con.PrintText(std::string(kBlankedPromptColumns, ' '), false);
+  grid.ShowMode(kBlankMode);
+  grid.DrawGrid(redraw_limit);
+  con.Locate(at.line, at.column);
+  grid.EnableKeys();
+}
+
+}  // namespace files

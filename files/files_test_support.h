@@ -1,0 +1,183 @@
+#pragma once
+// What the tests of the file keys share: a fresh console on the fake front end in an empty
+// directory of its own, and a stand-in for the calculator's grid that records what the
+// operations asked of it.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/failure.h"
+#include "console/fake_front_end.h"
+#include "files/grid.h"
+#include "files/value_set_file.h"
+#include "hydro/values.h"
+
+namespace files::testing {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "files-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string Bytes(std::initializer_list<int> values) {
+  std::string bytes;
+  for (int v : values) bytes += static_cast<char>(v);
+  return bytes;
+}
+
+// A 235-byte value-set file as the save writes it.
+inline std::string ValueSetFileBytes(const hydro::Values& values) {
+  const ValueSetData data = EncodeValues(values);
+  return Bytes({0xFD, kValueSetSegment & 0xFF, kValueSetSegment >> 8, 0x6E, 0x02, 0xE4, 0x00}) +
+         std::string(data.begin(), data.end());
+}
+
+// Screen line `row` as code-page-437 bytes, 80 of them.
+inline std::string ScreenLine(const console::ScreenModel& model, int row) {
+  std::string line;
+  for (int column = 1; column <= console::kColumns; ++column) {
+    line += static_cast<char>(model.Cell(row, column).character);
+  }
+  return line;
+}
+
+// The fake front end, remembering the prompt line as it stood each time a key was taken.
+class RecordingFrontEnd : public console::FakeFrontEnd {
+ public:
+  explicit RecordingFrontEnd(console::Display display) : FakeFrontEnd(display) {
+    idle_limit = 1;  // a poll of the empty queue ends the run: the keys are all in place
+  }
+  void TakeKey() override {
+    if (model != nullptr && watched_line > 0)
+      screens_at_keys.push_back(ScreenLine(*model, watched_line));
+    FakeFrontEnd::TakeKey();
+  }
+  int watched_line = 0;
+  std::vector<std::string> screens_at_keys;
+};
+
+inline constexpr std::array kBoundKeys = {11, 12, 13, 14, 1, 4, 5, 8, 9};
+
+// The grid as the file keys see it. Its drawing only records; ShowMode writes the mode text
+// at line 1 as the real one does, so that screens can be read.
+class TestGrid : public Grid {
+ public:
+  TestGrid(console::Console& con, bool ega_colour) : con_(con), ega_colour_(ega_colour) {
+    values.fill(0.0f);
+    hydro::GallonFactor(values) = hydro::kUsGallonFactor;
+  }
+
+  void DrawGrid(int last_line) override { draw_limits.push_back(last_line); }
+  void ShowMode(std::string_view mode_text) override {
+    modes.emplace_back(mode_text);
+    const int row = con_.CursorRow();
+    const int column = con_.CursorColumn();
+    con_.Locate(1, 1, 0);
+    con_.PrintText(mode_text, false);
+    con_.Locate(row, column, 1);
+  }
+  void RedrawAllValues() override {
+    ++redraws;
+    palette_2_at_redraw = con_.Screen().palette[2];
+    if (ega_colour_) con_.SetPalette(2, 0);
+  }
+  void ShowCellStatus() override { ++status_updates; }
+  void DisableKeys() override { SetTraps(false); }
+  void EnableKeys() override { SetTraps(true); }
+  bool EgaColour() const override { return ega_colour_; }
+  int PromptLine() const override { return ega_colour_ ? 39 : 23; }
+  int CurrentCell() const override { return current_cell; }
+  hydro::Values& Values() override { return values; }
+  FileState& Files() override { return files; }
+  startup::IntroShared& Intro() override { return intro; }
+
+  hydro::Values values{};
+  FileState files;
+  startup::IntroShared intro;
+  int current_cell = 1;
+  bool keys_live = false;
+  std::vector<int> draw_limits;
+  std::vector<std::string> modes;
+  int redraws = 0;
+  int palette_2_at_redraw = -1;
+  int status_updates = 0;
+
+ private:
+  void SetTraps(bool on) {
+    keys_live = on;
+    for (int key : kBoundKeys) con_.SetKeyTrap(key, on);
+  }
+
+  console::Console& con_;
+  bool ega_colour_;
+};
+
+// A console in a fresh directory with the grid's cursor on cell 1, as F-key handlers find it.
+struct Desk {
+  explicit Desk(bool ega_colour = true)
+      : front(ega_colour ? console::Display::ColourEga : console::Display::TextOnly),
+        con(front, console::ConsoleOptions{"", dir.Path(), {}}),
+        grid(con, ega_colour) {
+    grid.intro.EgaColour = ega_colour;
+    if (ega_colour) con.SetTextLines(43);
+    front.watched_line = grid.PromptLine();
+    con.Locate(ega_colour ? 5 : 4, 2, 1);
+  }
+
+  std::string Line(int row) const { return ScreenLine(con.Screen(), row); }
+  std::filesystem::path File(std::string_view name) const { return dir.Path() / name; }
+  // Keys as the script form of the fake front end: text, then named keys appended by tests.
+  void Type(std::string_view text) { front.Type(text); }
+  void Press(std::string key) { front.Press(std::move(key)); }
+
+  TempDir dir;
+  RecordingFrontEnd front;
+  console::Console con;
+  TestGrid grid;
+};
+
+inline const std::string kEnter = "\r";
+inline const std::string kEsc = "\x1b";
+inline const std::string kBackspace = "\b";
+
+// Text padded with blanks to a width.
+inline std::string Padded(std::string text, std::size_t width) {
+  text.resize(std::max(width, text.size()), ' ');
+  return text;
+}
+
+}  // namespace files::testing

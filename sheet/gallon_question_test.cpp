@@ -98,6 +98,23 @@ TEST(GallonQuestion, EchoesTheLettersBeforeABlockCursor) {
   }
 }
 
+// The text display has no colours to switch: Backspace blanks the old cursor instead of
+// drawing it in black, so the letters typed after it stay visible.
+TEST(GallonQuestion, TextDisplayBackspaceKeepsTheLettersVisible) {
+  const struct {
+    const char* keys;
+    const char* shown;
+  } cases[] = {{"uk<Bksp>", "U█ "}, {"uk<Bksp>s", "US█"}, {"uk<Bksp><Bksp>u", "U█ "}};
+  for (const auto& c : cases) {
+    const std::vector<std::string> reports =
+        Reports(RunSheet(std::string("<Enter>") + c.keys + "<dump><attrs>", kMono).out);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(Columns(DumpLine(reports[0], kAnswerRow), kAnswerColumn, 3), c.shown) << c.keys;
+    EXPECT_EQ(DumpLine(reports[1], kAnswerRow).substr((kAnswerColumn - 1) * 2, 6), "070707")
+        << c.keys;
+  }
+}
+
 TEST(GallonQuestion, EscEndsTheProgramBeforeTheGrid) {
   for (console::Display display : {kEga, kMono}) {
     const testing::Run run = RunSheet("<Enter>U<Esc><dump>A<dump>", display);

@@ -69,16 +69,14 @@ inline Run RunSheet(std::string_view script, console::Display display = kEga) {
   std::ostringstream out;
   console::HeadlessFrontEnd front(options, out);
   Run run;
-  {
-    console::Console con(front, console::ConsoleOptions{"", dir.Path(), {}});
-    try {
-      SheetBody(con, run.state);
-    } catch (const console::ProgramEnd& end) {
-      run.status = end.status;
-    }
+  console::Console con(front, console::ConsoleOptions{"", dir.Path(), {}});
+  try {
+    SheetBody(con, run.state);
+  } catch (const console::ProgramEnd& end) {
+    run.status = end.status;
   }
-  // The program ended before the script ran out when keys are left over; Finish runs the
-  // reports that follow the last key.
+  // When the program ended by itself, the reports after the last key taken run against its
+  // final screen (which the console holds).
   front.Finish();
   run.out = out.str();
   return run;

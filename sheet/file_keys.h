@@ -1,24 +1,37 @@
 #pragma once
-// The handlers of the file keys F4, F5, F8 and F9 (report, load, save, exit).
-//
-// What the grid offers the value-set file handlers (files/ declares the interface it needs and
-// sheet/ implements it with these; files/ includes nothing from sheet/):
-//   DrawGrid(sheet, last_line)   grid.h        the screen down to a line (0: nothing)
-//   ShowMode(sheet)              grid.h        ModeText at line 1, cursor kept
-//   RedrawAllValues(sheet)       grid.h        all 56 values in place, cursor kept
-//   ShowCellStatus(sheet)        cell_status.h CurrentCell from the cursor, the status line
-//   DisableKeys / EnableKeys     key_bindings.h
-// and the state in SheetState: EgaColour, PromptLine, CurrentCell, ModeText, Values (index 0
-// the gallon factor) and Files (ValueSetName, NameAccepted, DiskErrorFlag, ExitSaving,
-// ReportFailed). FileKeys below is where their handlers are bound.
+// The file keys F4, F5, F8 and F9 (report, load, save, exit): the value-set file handlers,
+// which reach the grid through files::Grid, implemented here by the grid's own operations.
 
+#include "files/grid.h"
 #include "sheet/key_bindings.h"
 #include "sheet/sheet_state.h"
 
 namespace sheet {
 
-// Until the value-set file handlers are built, F4, F5 and F8 stay unbound, and F9 leaves
-// through the closing screen without the save question.
+// The grid as the file keys see it.
+class FilesGrid : public files::Grid {
+ public:
+  explicit FilesGrid(Sheet& sheet) : sheet_(sheet) {}
+
+  void DrawGrid(int last_line) override;
+  void ShowMode(std::string_view mode_text) override;
+  void RedrawAllValues() override;
+  void ShowCellStatus() override;
+  void DisableKeys() override;
+  void EnableKeys() override;
+
+  bool EgaColour() const override { return sheet_.state.EgaColour; }
+  int PromptLine() const override { return sheet_.state.PromptLine; }
+  int CurrentCell() const override { return sheet_.state.CurrentCell; }
+  hydro::Values& Values() override { return sheet_.state.Values; }
+  files::FileState& Files() override { return sheet_.state.Files; }
+  startup::IntroShared& Intro() override { return sheet_.state.Intro; }
+
+ private:
+  Sheet& sheet_;
+};
+
+// WriteReport, LoadValues, SaveValues and ExitProgram on the grid of `sheet`.
 FileKeyHandlers FileKeys(Sheet& sheet);
 
 }  // namespace sheet

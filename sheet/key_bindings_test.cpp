@@ -49,40 +49,83 @@ TEST(Keys, HelpAndArrowsDoNothingWhileTyping) {
   EXPECT_EQ(testing::DumpLine(dump, 43).substr(0, 9), "CELL 2 : ");
 }
 
-// The handlers of the file keys are the value-set files' (they replace this expectation);
-// until then F9 leaves through the closing screen without a question.
-TEST(Keys, ExitEndsThroughTheClosingScreen) {
+// The prompt line and the status line of a grid dump.
+std::string PromptLine(const std::string& dump, bool ega) {
+  return testing::DumpLine(dump, ega ? 39 : 23);
+}
+
+bool ClearedToBlack(const std::string& dump, const std::string& attrs) {
+  if (dump.find_first_not_of(" \n", dump.find('\n')) != std::string::npos) return false;
+  std::istringstream lines(attrs);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    for (std::size_t i = 0; i < line.size(); i += 2) {
+      if (line[i] != '0') return false;
+    }
+  }
+  return true;
+}
+
+// The start-up values hold data (cell 31 is 5), so F9 asks first; N ends through the
+// closing screen.
+TEST(Keys, ExitAsksToSaveThenEndsThroughTheClosingScreen) {
   for (console::Display display : {kEga, kMono}) {
+    const bool ega = display == kEga;
     const testing::Run run =
-        RunSheet(std::string(testing::kToGrid) + "<F9><dump><attrs>5", display);
+        RunSheet(std::string(testing::kToGrid) + "<F9><dump>x<F1>N<dump><attrs>5", display);
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> reports = Reports(run.out);
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_TRUE(reports[0].starts_with("#screen mode=text lines="));
-    EXPECT_EQ(reports[0].find_first_not_of(" \n", reports[0].find('\n')), std::string::npos);
-    std::istringstream attrs(reports[1]);
-    std::string line;
-    std::getline(attrs, line);
-    while (std::getline(attrs, line)) {
-      for (std::size_t i = 0; i < line.size(); i += 2) ASSERT_EQ(line[i], '0') << "black";
-    }
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_TRUE(
+        PromptLine(reports[0], ega).starts_with("SAVE CURRENT VALUES BEFORE ENDING PROGRAM? Y/N "));
+    EXPECT_TRUE(testing::DumpLine(reports[0], 1).starts_with("EXIT FROM PROGRAM"));
+    EXPECT_TRUE(reports[1].starts_with("#screen mode=text lines="));
+    EXPECT_TRUE(ClearedToBlack(reports[1], reports[2]));
   }
 }
 
-// Ctrl-C on the grid is F9, so a reflex never loses a sheet; while a number is typed, or
-// before the grid is up, it is not.
-TEST(Keys, CtrlCOnTheGridRunsTheExit) {
+// Ctrl-C on the grid is F9, so a reflex never loses a sheet; while a number is typed it is
+// not.
+TEST(Keys, CtrlCOnTheGridAsksToSave) {
   console::FakeFrontEnd front(kEga);
   front.Type("\rUS\r");
   front.PressInterrupt();
-  front.Type("5");
+  front.Type("N5");
   console::Console con(front);
   SheetState state;
   EXPECT_THROW(SheetBody(con, state), console::ProgramEnd);
-  ASSERT_EQ(front.keys.size(), 1u) << "the program ended at Ctrl-C";
+  ASSERT_EQ(front.keys.size(), 1u) << "the program ended at N";
   EXPECT_EQ(con.Screen().mode, 0);
   EXPECT_EQ(con.Screen().Cell(1, 1).character, ' ');
   EXPECT_EQ(con.Screen().Cell(5, 2).character, ' ');
+}
+
+// The file keys work on the grid itself: they save, report and load the values on it, and
+// give the grid back on the cell where they started.
+TEST(Keys, FileKeysSaveReportAndLoadTheGrid) {
+  for (console::Display display : {kEga, kMono}) {
+    const bool ega = display == kEga;
+    testing::TempDir dir;
+    const std::string script = std::string(testing::kToGrid) +
+                               "<Down>100<Enter><F8>site1<Enter><dump><F4><dump>"
+                               "200<Enter><F5><Enter><dump>";
+    const testing::Run run = testing::RunSheetIn(dir.Path(), script, display);
+    const std::vector<std::string> reports = Reports(run.out);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() / "SITE1.SHD"), 235u);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "SITE1.TXT"));
+    EXPECT_EQ(run.state.Files.ValueSetName, "SITE1");
+    for (const std::string& dump : reports) {
+      EXPECT_EQ(testing::DumpHeader(dump), ega ? "#screen mode=text lines=43 cursor=10,2 visible=1"
+                                               : "#screen mode=text lines=25 cursor=7,2 visible=1");
+      EXPECT_TRUE(testing::DumpLine(dump, 1).starts_with("READY  "));
+      EXPECT_TRUE(testing::DumpLine(dump, ega ? 43 : 25).starts_with("CELL 9 : STATIC"));
+      EXPECT_EQ(testing::FieldText(dump, ega, 9), "  100.00") << "saved, then loaded back";
+      EXPECT_EQ(testing::FieldText(dump, ega, 25), "  100.00");
+    }
+    EXPECT_EQ(run.state.Values[9], 100.0f);
+  }
 }
 
 TEST(Keys, CtrlCWhileTypingIsIgnored) {

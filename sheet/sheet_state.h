@@ -7,21 +7,12 @@
 #include <string>
 
 #include "console/console.h"
+#include "files/file_state.h"
 #include "hydro/engine.h"
 #include "hydro/values.h"
 #include "startup/intro.h"
 
 namespace sheet {
-
-// The value-set files' state. The handlers of F4, F5, F8 and F9 own its meaning; the grid
-// only keeps it for them.
-struct FileFlags {
-  std::string ValueSetName;  // 0-8 upper-case characters, no extension; empty at start
-  bool NameAccepted = false;
-  bool DiskErrorFlag = false;
-  bool ExitSaving = false;
-  bool ReportFailed = false;
-};
 
 struct SheetState {
   // Layout, chosen from EgaColour once the intro has found the display.
@@ -39,7 +30,7 @@ struct SheetState {
 
   hydro::Values Values{};     // index 0 is the gallon factor
   hydro::EngineState Engine;  // flags, warning text and intermediates of the engine
-  FileFlags Files;
+  files::FileState Files;     // the current value set and the file keys' flags
 
   std::string GallonEntry;     // "", "U", "US" or "UK" at the gallon question
   startup::IntroShared Intro;  // the intro library's shared variables and hooks

@@ -61,15 +61,16 @@ struct Run {
   SheetState state;  // as the run left it
 };
 
-inline Run RunSheet(std::string_view script, console::Display display = kEga) {
-  TempDir dir;
+// A run in `directory`, where the file keys read and write.
+inline Run RunSheetIn(const std::filesystem::path& directory, std::string_view script,
+                      console::Display display = kEga) {
   console::HeadlessOptions options;
   options.display = display;
   options.script = console::ParseKeyScript(script);
   std::ostringstream out;
   console::HeadlessFrontEnd front(options, out);
   Run run;
-  console::Console con(front, console::ConsoleOptions{"", dir.Path(), {}});
+  console::Console con(front, console::ConsoleOptions{"", directory, {}});
   try {
     SheetBody(con, run.state);
   } catch (const console::ProgramEnd& end) {
@@ -80,6 +81,12 @@ inline Run RunSheet(std::string_view script, console::Display display = kEga) {
   front.Finish();
   run.out = out.str();
   return run;
+}
+
+// A run in an empty directory of its own.
+inline Run RunSheet(std::string_view script, console::Display display = kEga) {
+  TempDir dir;
+  return RunSheetIn(dir.Path(), script, display);
 }
 
 // The reports of a run, one entry per report, each with its header line.

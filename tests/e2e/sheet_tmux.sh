@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # weirwise on the real terminal front end inside tmux, at 80 x 43 (the colour layout) and
 # 80 x 25 (the text layout): start, answer US, type a head and see the dynamic head follow,
-# leave with F9; and Esc at the gallon question. Each run must give the terminal back as it
+# leave with F9 (without saving); and Esc at the gallon question. Each run must give the terminal back as it
 # found it (stty settings) and leave the alternate screen.
 #
 # Usage: sheet_tmux.sh WEIRWISE_BINARY      (exit 77 when tmux is missing: skipped)
@@ -85,6 +85,8 @@ for lines in 43 25; do
   [ "$(pane | grep -cF "$head_row")" = 2 ] || fail "the dynamic head did not follow"
   pane | grep -qF "CELL 9 : STATIC OR GROSS HEAD OF WATER IN FEET" || fail "status line of cell 9"
   tm send-keys -t e2e F9
+  wait_for "SAVE CURRENT VALUES BEFORE ENDING PROGRAM? Y/N"
+  tm send-keys -t e2e n
   ended
 
   echo "== $lines lines: Esc at the gallon question"

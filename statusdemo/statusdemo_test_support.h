@@ -77,8 +77,9 @@ inline Run RunHeadless(std::string_view script, console::Display display = kEga,
     } catch (const console::ProgramEnd& end) {
       run.status = end.status;
     }
+    // The reports after the last key run against the final screen, which the console owns.
+    front.Finish();
   }
-  front.Finish();
   run.out = out.str();
   return run;
 }

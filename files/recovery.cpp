@@ -51,7 +51,6 @@ void BlankCurrentLine(console::Console& con, int columns) {
 }  // namespace
 
 std::string SaveFailureMessage(int number) {
-  if (number == console::failure::kFileNotFound) return std::string(kNoneFound);
   return FailureMessage(kSaveMessages, number);
 }
 
@@ -81,9 +80,10 @@ void WaitForEsc(console::Console& con, Grid& grid, bool keys_live) {
   if (keys_live) grid.EnableKeys();
 }
 
-void SaveRecovery(console::Console& con, Grid& grid, int number, bool keys_live) {
+void SaveRecovery(console::Console& con, Grid& grid, int number, FileStage stage) {
   SetWarningColour(con, grid);
-  if (number == console::failure::kFileNotFound) {
+  const bool keys_live = stage == FileStage::Transfer;
+  if (number == console::failure::kFileNotFound && stage == FileStage::Listing) {
     // Nothing matched the listing: said where the names would stand, and the prompt goes on.
     con.PrintText(kNoneFound, false);
     return;
@@ -94,10 +94,10 @@ void SaveRecovery(console::Console& con, Grid& grid, int number, bool keys_live)
   grid.Files().DiskErrorFlag = true;
 }
 
-void LoadRecovery(console::Console& con, Grid& grid, int number, bool keys_live) {
+void LoadRecovery(console::Console& con, Grid& grid, int number, FileStage stage) {
   SetWarningColour(con, grid);
   ShowOnPromptLine(con, grid, LoadFailureMessage(number));
-  WaitForEsc(con, grid, keys_live);
+  WaitForEsc(con, grid, stage == FileStage::Transfer);
   grid.Files().ValueSetName.clear();
   BlankCurrentLine(con, kBlankedColumns);
   grid.Files().DiskErrorFlag = true;

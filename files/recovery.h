@@ -14,7 +14,8 @@
 
 namespace files {
 
-// The message each recovery shows for a failure number (exactly as shown, blanks included).
+// The message each recovery shows for a failure number (exactly as shown, blanks included);
+// the save's "no file matched" is kNoneFound.
 std::string SaveFailureMessage(int number);
 std::string LoadFailureMessage(int number);
 std::string ReportFailureMessage(std::string_view report_file_name);
@@ -22,9 +23,15 @@ std::string ReportFailureMessage(std::string_view report_file_name);
 // Written at the cursor under the listing's directory line when no value-set file matched.
 inline constexpr std::string_view kNoneFound = "                    ...NONE FOUND";
 
-// keys_live: the bound keys' traps are on as the recovery starts.
-void SaveRecovery(console::Console& con, Grid& grid, int number, bool keys_live);
-void LoadRecovery(console::Console& con, Grid& grid, int number, bool keys_live);
+// Where a save or load stands when a step fails: listing the files (the bound keys are off)
+// or moving the file (the name prompt has switched them on again).
+enum class FileStage { Listing, Transfer };
+
+// Under save, "file not found" while listing means that no value-set file matched: said
+// under the listing, without a wait. Later (the directory gone under the save) it is a disk
+// error like any other, so that a save that did not happen is never taken for one that did.
+void SaveRecovery(console::Console& con, Grid& grid, int number, FileStage stage);
+void LoadRecovery(console::Console& con, Grid& grid, int number, FileStage stage);
 void ReportRecovery(console::Console& con, Grid& grid, std::string_view report_file_name);
 
 // Reads keys until Esc; every other key is read and dropped, and no handler starts.

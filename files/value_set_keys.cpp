@@ -27,11 +27,10 @@ SaveOutcome SaveValues(console::Console& con, Grid& grid) {
   FileState& files = grid.Files();
   grid.DisableKeys();
   grid.ShowMode(kSaveMode);
-  // The keys are off during the listing and the prompt; the prompt switches them on.
-  bool keys_live = false;
-  con.OnError([&](int number) { SaveRecovery(con, grid, number, keys_live); });
+  FileStage stage = FileStage::Listing;
+  con.OnError([&](int number) { SaveRecovery(con, grid, number, stage); });
   const PromptEnd prompt = PromptFileName(con, grid);
-  keys_live = true;
+  stage = FileStage::Transfer;
 
   const bool cancelled = prompt.asked && !files.NameAccepted;
   SaveOutcome outcome = cancelled ? SaveOutcome::Cancelled : SaveOutcome::NotWritten;
@@ -59,10 +58,10 @@ void LoadValues(console::Console& con, Grid& grid) {
   FileState& files = grid.Files();
   grid.DisableKeys();
   grid.ShowMode(kLoadMode);
-  bool keys_live = false;
-  con.OnError([&](int number) { LoadRecovery(con, grid, number, keys_live); });
+  FileStage stage = FileStage::Listing;
+  con.OnError([&](int number) { LoadRecovery(con, grid, number, stage); });
   const CursorPosition at = PromptFileName(con, grid).at;
-  keys_live = true;
+  stage = FileStage::Transfer;
 
   if (NameToUse(files)) {
     const std::string file_name = ValueSetFileName(files.ValueSetName);

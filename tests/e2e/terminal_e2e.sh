@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# End-to-end tests of the terminal front end: the probe program runs in a shell inside tmux,
+# keys go in with send-keys, the screen comes back with capture-pane (-e for colours), and
+# after each end the shell's terminal is checked: echo and canonical input on, cursor
+# visible, alternate screen left.
+#
+#   terminal_e2e.sh PATH/TO/console_probe
+set -u
+
+probe=$(realpath "$1")
+command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
+[ -x "$probe" ] || { echo "no probe program at $probe"; exit 1; }
+
+socket="ww-terminal-e2e-$$-$RANDOM"
+work=$(mktemp -d)
+cat >"$work/tmux.conf" <<'EOF'
+set -g default-terminal "tmux-256color"
+set -g status off
+set -g history-limit 0
+EOF
+export LANG=C.UTF-8
+tm() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+# A shell in a fresh session of the given size, with a plain prompt and a UTF-8 locale.
+start_shell() {  # NAME COLUMNS ROWS
+  tm new-session -d -s "$1" -x "$2" -y "$3" \
+    "env -i PATH=/usr/bin:/bin HOME=$work TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
+  wait_for "$1" '$' || fail "$1: the shell did not start"
+}
+# Runs the probe in the session's shell; EXIT=status shows when it ends.
+run_probe() {  # NAME [ENV...] [-- ARGS]
+  local name=$1
+  shift
+  tm send-keys -t "$name" "clear; env -u COLORTERM $* $probe; echo EXIT=\$?" Enter
+}
+screen_of() { tm capture-pane -p -t "$1"; }
+line_of() { screen_of "$1" | sed -n "${2}p"; }
+# Polls the pane until the text shows, for at most 10 s.
+wait_for() {  # NAME TEXT
+  local i
+  for i in $(seq 1 200); do
+    screen_of "$1" | grep -qF -- "$2" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+wait_until() {  # NAME FORMAT EXPECTED: polls a tmux format of the pane
+  local i
+  for i in $(seq 1 200); do
+    [ "$(tm display -p -t "$1" "$2")" = "$3" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+expect_line() {  # NAME ROW PREFIX WHAT
+  local got
+  got=$(line_of "$1" "$2")
+  case "$got" in
+    "$3"*) pass "$4" ;;
+    *) fail "$4: row $2 is '$got', expected it to begin '$3'" ;;
+  esac
+}
+probe_pid() { screen_of "$1" | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2; }
+# After the probe ended: the shell's terminal as it was before.
+expect_sane() {  # NAME WHAT
+  local name=$1 what=$2
+  wait_until "$name" '#{alternate_on}' 0 || fail "$what: still on the alternate screen"
+  [ "$(tm display -p -t "$name" '#{cursor_flag}')" = 1 ] || fail "$what: cursor hidden"
+  tm send-keys -t "$name" "clear; stty -a | tr ' ;' '\n\n' | grep -x -e -echo -e -icanon -e echo -e icanon | sort | tr '\n' ' '; echo MODE''S" Enter
+  if wait_for "$name" "MODES" && screen_of "$name" | grep -q '^echo icanon MODES'; then
+    pass "$what: terminal sane"
+  else
+    fail "$what: terminal modes: $(screen_of "$name" | grep MODES)"
+  fi
+}
+
+# --- text and colours land where they should ---
+start_shell text 80 25
+run_probe text
+if wait_for text "PROBE"; then
+  expect_line text 1 " PROBE  display=ega pid=" "title in row 1"
+  expect_line text 2 "         red green" "red at row 2, column 10"
+  expect_line text 3 "╔══╗ ░▒▓█ é" "code page 437 shown as Unicode"
+  expect_line text 25 "last line" "last of 25 lines"
+  coloured=$(tm capture-pane -e -p -t text)
+  echo "$coloured" | sed -n 1p | grep -q '48;5;19m.*38;5;227mPROBE' &&
+    pass "yellow on blue as xterm colours 227 on 19" || fail "title colours: $(echo "$coloured" | sed -n 1p | cat -v)"
+  echo "$coloured" | sed -n 2p | grep -q '38;5;203mred .*38;5;83mgreen' &&
+    pass "light red and light green" || fail "row 2 colours: $(echo "$coloured" | sed -n 2p | cat -v)"
+else
+  fail "the probe did not draw its screen: $(screen_of text)"
+  exit 1  # nothing else can pass
+fi
+
+# --- keys arrive decoded ---
+n=0
+for case in "F1:00 3B" "F2:00 3C" "F5:00 3F" "F9:00 43" "F10:00 44" "Up:00 48" "Down:00 50" \
+  "Left:00 4B" "Right:00 4D" "Escape:1B" "Enter:0D" "BSpace:08" "Tab:09" "a:61" "é:82"; do
+  key=${case%%:*} bytes=${case#*:}
+  n=$((n + 1))
+  if [ "$key" = é ]; then tm send-keys -t text -l "$key"; else tm send-keys -t text "$key"; fi
+  wait_for text "KEY $bytes #$n" && pass "key $key gives $bytes" ||
+    fail "key $key: expected 'KEY $bytes #$n', row 5 is '$(line_of text 5)'"
+done
+tm send-keys -t text "F3" "1" "F4"  # in one go: three keys, in order
+wait_for text "KEY 00 3E #$((n + 3))" && pass "keys sent together stay apart" || fail "F3 1 F4: $(line_of text 5)"
+tm send-keys -t text q
+wait_for text "EXIT=0" && pass "q ends the probe with status 0" || fail "q: $(screen_of text | tail -3)"
+expect_sane text "after a normal end"
+
+# --- centred in a larger pane ---
+start_shell wide 100 31
+run_probe wide
+if wait_for wide "PROBE"; then
+  expect_line wide 4 "           PROBE  display=ega" "screen centred: row 4, column 11"
+  expect_line wide 28 "          last line" "last line centred too"
+fi
+tm send-keys -t wide q
+wait_for wide "EXIT=0" || fail "wide: no end"
+
+# --- too small: a notice, nothing lost, the screen back when enlarged ---
+start_shell small 80 24
+run_probe small
+wait_for small "too small" && pass "a 24-line pane shows the notice" || fail "no notice: $(screen_of small)"
+screen_of small | grep -q "80 x 25" && pass "the notice gives the size needed" || fail "notice: $(screen_of small)"
+tm send-keys -t small x
+sleep 0.2
+tm resize-window -t small -x 80 -y 25
+if wait_for small "KEY 78 #1"; then pass "enlarged: the screen is back with the key typed meanwhile"; else
+  fail "after enlarging: $(screen_of small)"
+fi
+tm resize-window -t small -x 79 -y 25
+wait_for small "too small" && pass "narrowed: the notice again" || fail "79 columns: $(screen_of small)"
+tm resize-window -t small -x 120 -y 40
+wait_for small "PROBE" && expect_line small 8 "                     PROBE" "re-centred after growing"
+tm send-keys -t small q
+wait_for small "EXIT=0" || fail "small: no end"
+expect_sane small "after resizing"
+
+# --- the text-only display with NO_COLOR ---
+start_shell mono 80 25
+run_probe mono NO_COLOR=1
+if wait_for mono "display=mono"; then
+  if tm capture-pane -e -p -t mono | sed -n 2p | grep -q '38;5'; then fail "NO_COLOR: colours sent"; else
+    pass "NO_COLOR: text-only display, no colours"
+  fi
+else
+  fail "NO_COLOR: $(line_of mono 1)"
+fi
+tm send-keys -t mono q
+wait_for mono "EXIT=0" || fail "mono: no end"
+
+# --- the graphics screen through chafa ---
+start_shell graphics 80 25
+run_probe graphics
+wait_for graphics "PROBE"
+tm send-keys -t graphics g
+if wait_for graphics "GRAPHICS"; then
+  pass "text written on the graphics screen shows as characters"
+  screen_of graphics | grep -q '[▀▄█▌▐▖▗▘▝▚▞▙▛▜▟─│]' && pass "pixels shown as block symbols" ||
+    fail "no symbols: $(screen_of graphics | head -5)"
+else
+  fail "graphics: $(screen_of graphics | head -5)"
+fi
+tm send-keys -t graphics q
+wait_for graphics "EXIT=0" || fail "graphics: no end"
+
+# --- the final screen kept after the end ---
+start_shell keep 80 25
+run_probe keep
+wait_for keep "PROBE"
+tm send-keys -t keep k q
+if wait_for keep "EXIT=0"; then
+  screen_of keep | grep -q "KEY 6B #1" && screen_of keep | grep -q "^last line" &&
+    pass "kept screen written to the normal screen" || fail "kept screen: $(screen_of keep)"
+fi
+
+# --- Ctrl-C ends cleanly; Ctrl-Z suspends and fg redraws ---
+start_shell jobs 80 25
+run_probe jobs
+wait_for jobs "PROBE"
+tm send-keys -t jobs C-z
+if wait_for jobs "Stopped"; then
+  pass "Ctrl-Z stops the probe"
+  [ "$(tm display -p -t jobs '#{alternate_on}')" = 0 ] || fail "stopped: still on the alternate screen"
+  tm send-keys -t jobs "fg" Enter
+  wait_for jobs "PROBE" && wait_until jobs '#{alternate_on}' 1 && pass "fg redraws the screen" ||
+    fail "after fg: $(screen_of jobs)"
+  tm send-keys -t jobs a
+  wait_for jobs "KEY 61 #1" && pass "keys work after fg" || fail "after fg: $(line_of jobs 5)"
+else
+  fail "Ctrl-Z: $(screen_of jobs)"
+fi
+tm send-keys -t jobs C-c
+wait_until jobs '#{alternate_on}' 0
+tm send-keys -t jobs 'echo STATUS=$?' Enter  # the list after the stopped probe is gone
+wait_for jobs "STATUS=130" && pass "Ctrl-C ends the probe with status 130" || fail "Ctrl-C: $(screen_of jobs | tail -2)"
+expect_sane jobs "after Ctrl-Z, fg and Ctrl-C"
+
+# --- signals: the terminal restored, status 128 + signal ---
+for case in TERM:143 INT:130 HUP:129 SEGV:139; do
+  signal=${case%%:*} status=${case#*:}
+  name="sig$signal"
+  start_shell "$name" 80 25
+  run_probe "$name"
+  if wait_for "$name" "pid="; then
+    kill "-$signal" "$(probe_pid "$name")"
+    wait_for "$name" "EXIT=$status" && pass "SIG$signal: exit status $status" ||
+      fail "SIG$signal: $(screen_of "$name" | grep EXIT)"
+    expect_sane "$name" "after SIG$signal"
+  else
+    fail "SIG$signal: the probe did not start"
+  fi
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "all passed"

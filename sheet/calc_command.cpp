@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <iostream>
 #include <optional>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/failure.h"
+#include "files/batch_files.h"
 #include "hydro/entry.h"
 #include "hydro/quantity_table.h"
 
@@ -20,13 +23,23 @@ namespace sheet {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: weirwise calc [--gallons us|uk] [--keep S|H|V]... [--json]\n"
-    "                     [--clock \"YYYY-MM-DD HH:MM:SS\"] [CELL=VALUE ...]\n"
-    "Commits each CELL=VALUE (cell 1-56) as if typed into the grid and prints the 57 values\n"
-    "(index 0 is the gallon factor). Each --keep answers one slope-lock question, in order.\n";
+    "usage: weirwise calc [--gallons us|uk] [--load FILE] [--keep S|H|V]... [--json]\n"
+    "                     [--save FILE] [--report FILE|-] [--clock \"YYYY-MM-DD HH:MM:SS\"]\n"
+    "                     [CELL=VALUE ...]\n"
+    "Starts from the start-up values or from a value-set file (--load), commits each\n"
+    "CELL=VALUE (cell 1-56) as if typed into the grid, writes the value-set file (--save) and\n"
+    "the text report (--report, - for standard output), and prints the 57 values (index 0 is\n"
+    "the gallon factor). Each --keep answers one slope-lock question, in order.\n";
 
-// Bad command lines and unanswerable questions: exit status 2, nothing written.
+// Bad command lines, unanswerable questions and files that cannot be loaded: exit status 2,
+// nothing written.
 class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A value-set file or report that cannot be written: exit status 1.
+class WriteError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -42,6 +55,9 @@ struct CalcOptions {
   std::deque<char> keep_answers;
   bool json = false;
   std::optional<std::string> clock;  // the report's date and time
+  std::optional<std::string> load;
+  std::optional<std::string> save;
+  std::optional<std::string> report;  // a path, or "-" for standard output
   std::vector<Entry> entries;
   bool help = false;
 };
@@ -112,15 +128,26 @@ void SetClock(CalcOptions& options, std::string_view value) {
   options.clock = std::string(value);
 }
 
+void SetLoad(CalcOptions& options, std::string_view value) {
+  options.load = std::string(value);
+}
+void SetSave(CalcOptions& options, std::string_view value) {
+  options.save = std::string(value);
+}
+void SetReport(CalcOptions& options, std::string_view value) {
+  options.report = std::string(value);
+}
+
 struct OptionRow {
   std::string_view name;
   bool takes_value;
   void (*apply)(CalcOptions&, std::string_view value);
 };
 
-// The value-set file options (--load, --save, --report) join this table with the file
-// services; until then they are unknown options like any other.
 constexpr OptionRow kOptions[] = {
+    {.name = "--load", .takes_value = true, .apply = SetLoad},
+    {.name = "--save", .takes_value = true, .apply = SetSave},
+    {.name = "--report", .takes_value = true, .apply = SetReport},
     {.name = "--gallons", .takes_value = true, .apply = SetGallons},
     {.name = "--keep", .takes_value = true, .apply = AddKeepAnswer},
     {.name = "--json", .takes_value = false, .apply = SetJson},
@@ -218,12 +245,51 @@ class CalcScreen : public hydro::EngineScreen {
   const Entry* entry_ = nullptr;
 };
 
-hydro::Values StartupValues(const CalcOptions& options) {
+// The start-up values, or a value-set file over them, loaded as F5 loads it: no
+// recalculation, and the file's gallon factor wins over --gallons.
+hydro::Values StartingValues(const CalcOptions& options) {
   hydro::Values values{};
   hydro::GallonFactor(values) = hydro::kUsGallonFactor;
   hydro::SetDefaultValues(values);
   hydro::GallonFactor(values) = options.gallon_factor;
+  if (options.load) {
+    if (int failure = files::LoadValueSetPath(*options.load, values)) {
+      throw UsageError("cannot load " + Quoted(*options.load) + ": " +
+                       console::FailureName(failure));
+    }
+    // As the grid's redraw after a load shows the slope.
+    hydro::ApplySlopeDisplayRule(values);
+  }
   return values;
+}
+
+// "mm-dd-yyyy" of --clock, else of the system's local date.
+std::string ReportDate(const std::optional<std::string>& clock) {
+  if (clock) return clock->substr(5, 2) + "-" + clock->substr(8, 2) + "-" + clock->substr(0, 4);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char date[16];
+  std::strftime(date, sizeof date, "%m-%d-%Y", &local);
+  return date;
+}
+
+// --save, then --report, each exactly as F8 and F4 write them.
+void WriteFiles(const CalcOptions& options, const hydro::Values& values) {
+  if (options.save) {
+    if (int failure = files::SaveValueSetPath(*options.save, values)) {
+      throw WriteError("cannot save " + Quoted(*options.save) + ": " +
+                       console::FailureName(failure));
+    }
+  }
+  if (options.report) {
+    const std::string name = files::BatchValueSetName(options.save, options.load);
+    if (int failure = files::WriteReportPath(*options.report, values, name,
+                                             ReportDate(options.clock), std::cout)) {
+      throw WriteError("cannot write the report " + Quoted(*options.report) + ": " +
+                       console::FailureName(failure));
+    }
+  }
 }
 
 void RunEntries(const CalcOptions& options, hydro::Values& values, CalcScreen& screen) {
@@ -293,10 +359,10 @@ int Run(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  hydro::Values values = StartupValues(options);
+  hydro::Values values = StartingValues(options);
   CalcScreen screen(options.keep_answers);
   RunEntries(options, values, screen);
-  // The value-set file and the report are written here, before the values are printed.
+  WriteFiles(options, values);
   const std::string output = options.json ? ValueJson(values) : ValueLines(values);
   std::cout << output << std::flush;
   return std::cout ? 0 : 1;
@@ -310,6 +376,9 @@ int RunCalcCommand(int argc, char** argv) {
   } catch (const UsageError& error) {
     std::cerr << "weirwise calc: " << error.what() << '\n';
     return 2;
+  } catch (const WriteError& error) {
+    std::cerr << "weirwise calc: " << error.what() << '\n';
+    return 1;
   }
 }
 

@@ -217,7 +217,7 @@ TEST(Calc, EveryErrorExitsWith2NamesTheCulpritAndPrintsNothing) {
   };
   for (const Case& c : std::vector<Case>{
            {{"--bogus"}, "--bogus"},
-           {{"--load", "X.SHD"}, "--load"},
+           {{"--load", "NO-SUCH.SHD"}, "'NO-SUCH.SHD'"},
            {{"-x"}, "-x"},
            {{"9=100", "0=5"}, "'0'"},
            {{"57=1"}, "'57'"},

@@ -1,0 +1,325 @@
+// The file keys and the batch command's file options as a user meets them: the built
+// `weirwise`, run headless (or as `weirwise calc`) in a directory of the test's own.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/files_test_support.h"
+#include "files/private_mounts.h"
+#include "files/value_set_file.h"
+
+namespace {
+
+using files::testing::Padded;
+using files::testing::ReadBytes;
+using files::testing::TempDir;
+using files::testing::ValueSetFileBytes;
+using files::testing::WriteBytes;
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Program() {
+  const char* bin = std::getenv("WW_BIN");
+  // Absolute, since the program runs in a directory of its own.
+  return std::filesystem::absolute(std::string(bin != nullptr ? bin : "build/bin") + "/weirwise");
+}
+
+// Runs weirwise with the arguments in `directory`, with its output kept.
+ProgramRun Weirwise(const std::filesystem::path& directory, std::vector<std::string> arguments) {
+  TempDir outputs;
+  const std::string out_path = (outputs.Path() / "out").string();
+  const std::string err_path = (outputs.Path() / "err").string();
+  std::vector<std::string> words = {Program()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ProgramRun run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(directory.c_str()) != 0) {
+      _exit(127);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int wait_status = 0;
+  if (pid > 0 && waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
+    run.status = WEXITSTATUS(wait_status);
+  }
+  run.out = ReadBytes(out_path);
+  run.err = ReadBytes(err_path);
+  return run;
+}
+
+ProgramRun Headless(const std::filesystem::path& directory, const std::string& keys,
+                    const std::string& display = "ega") {
+  return Weirwise(directory, {"--headless", "--display", display, "--keys", keys});
+}
+
+// The dumps of a run, each split into its lines (header first).
+std::vector<std::vector<std::string>> Dumps(const std::string& out) {
+  std::vector<std::vector<std::string>> dumps;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("#screen")) dumps.emplace_back();
+    if (!dumps.empty()) dumps.back().push_back(line);
+  }
+  return dumps;
+}
+
+// Characters first..first+count-1 (from 1) of a dumped UTF-8 line.
+std::string Columns(const std::string& line, int first, int count) {
+  std::string result;
+  int column = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    ++column;
+    if (column >= first && column < first + count) result += line.substr(i, length);
+    i += length;
+  }
+  return result;
+}
+
+// The value field of a cell in a 43-line dump.
+std::string Field(const std::vector<std::string>& dump, int cell) {
+  const int line = 5 + 5 * ((cell - 1) / 8);
+  return Columns(dump[static_cast<std::size_t>(line)], 2 + 10 * ((cell - 1) % 8), 8);
+}
+
+constexpr const char* kToGrid = "<Enter>US<Enter>";
+
+hydro::Values Sheet(float gallon_factor) {
+  hydro::Values values{};
+  values[0] = gallon_factor;
+  values[9] = 100.0f;
+  values[31] = 5.0f;
+  return values;
+}
+
+TEST(FileKeys, SaveListsNamesAndWritesTheValues) {
+  TempDir dir;
+  WriteBytes(dir.Path() / "A.SHD", ValueSetFileBytes(Sheet(1.0f)));
+  const ProgramRun run =
+      Headless(dir.Path(), std::string(kToGrid) + "<Down>100<Enter><F8>site1<dump><Enter><dump>");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto dumps = Dumps(run.out);
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(Columns(dumps[0][1], 1, 29), "SAVE VALUES TO DISK          ");
+  EXPECT_EQ(dumps[0][3],
+            Padded("SMALL HYDRO DATA FILES CURRENTLY IN PATH " + dir.Path().string(), 80));
+  EXPECT_EQ(dumps[0][4], Padded("A       .SHD", 80));
+  EXPECT_TRUE(dumps[0][5].find(" Bytes free") != std::string::npos) << dumps[0][5];
+  EXPECT_EQ(dumps[0][39], Padded("FILENAME? site1   .SHD", 80));
+  EXPECT_EQ(dumps[0][0], "#screen mode=text lines=43 cursor=39,16 visible=1");
+
+  // Back on the grid: the listing's lines redrawn, the cursor on cell 9 again.
+  EXPECT_EQ(Columns(dumps[1][1], 1, 29), Padded("READY", 29));
+  EXPECT_EQ(dumps[1][3].substr(0, 3), "│");
+  EXPECT_EQ(dumps[1][0], "#screen mode=text lines=43 cursor=10,2 visible=1");
+  EXPECT_EQ(Field(dumps[1], 9), "  100.00");
+  EXPECT_EQ(dumps[1][39], std::string(80, ' '));
+  const std::string file = ReadBytes(dir.Path() / "SITE1.SHD");
+  ASSERT_EQ(file.size(), 235u);
+  EXPECT_EQ(file.substr(7, 4), std::string("\x00\x00\x80\x3F", 4));
+  EXPECT_EQ(file.substr(7 + 4 * 9, 4), std::string("\x00\x00\xC8\x42", 4));  // 100.0
+}
+
+TEST(FileKeys, LoadPutsTheFileBackWithoutRecalculatingAndReportNamesIt) {
+  TempDir dir;
+  hydro::Values saved = Sheet(hydro::kImperialGallonFactor);
+  saved[10] = 1.0f;  // not what the head of 100 ft would give: nothing is recalculated
+  saved[14] = std::numeric_limits<float>::quiet_NaN();
+  saved[15] = std::numeric_limits<float>::infinity();
+  WriteBytes(dir.Path() / "SITE1.SHD", ValueSetFileBytes(saved));
+  const ProgramRun run =
+      Headless(dir.Path(), std::string(kToGrid) +
+                               "<F5>site1<Enter><Down><Right><Right><Right><Right>"
+                               "<dump><F4><dump>");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto dumps = Dumps(run.out);
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(Field(dumps[0], 9), "  100.00");
+  EXPECT_EQ(Field(dumps[0], 10), "    1.00");
+  EXPECT_EQ(Field(dumps[0], 14), "TOO BIG!");
+  EXPECT_EQ(Field(dumps[0], 15), "TOO BIG!");
+  EXPECT_EQ(dumps[0][43].substr(0, 46), "CELL 13: FLOW OF WATER IN IMPERIAL GALLONS PER");
+
+  const std::string report = ReadBytes(dir.Path() / "SITE1.TXT");
+  EXPECT_TRUE(report.starts_with(
+      "Small hydroelectric system parameters from file SITE1.SHD    01-03-2000\r\n"));
+  EXPECT_NE(report.find("FLOW OF WATER IN IMPERIAL GALLONS PER MINUTE"), std::string::npos);
+  EXPECT_NE(report.find("\r\nFLOW OF WATER IN CUBIC FEET PER MINUTE " + std::string(32, '-') +
+                        "TOO BIG!\r\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(Columns(dumps[1][1], 1, 29), Padded("READY", 29));
+}
+
+TEST(FileKeys, AnEntryAfterLoadingValuesThatAreNotNumbersEnds) {
+  TempDir dir;
+  hydro::Values saved = Sheet(1.0f);
+  for (int cell = 1; cell <= 56; ++cell) saved[cell] = std::numeric_limits<float>::quiet_NaN();
+  WriteBytes(dir.Path() / "NAN.SHD", ValueSetFileBytes(saved));
+  const ProgramRun run = Headless(dir.Path(), std::string(kToGrid) +
+                                                  "<F5>nan<Enter><Down>50<Enter>"
+                                                  "<Right>7<Enter><Up>3<Enter>S<dump>");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto dumps = Dumps(run.out);
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(Columns(dumps[0][1], 1, 5), "READY");
+}
+
+TEST(FileKeys, ExitOffersTheSaveAndEndsWithTheClosingScreen) {
+  TempDir dir;
+  const ProgramRun run = Headless(dir.Path(), std::string(kToGrid) +
+                                                  "<F9><dump>x<Enter>Y<dump>"
+                                                  "site1<Enter><dump>");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto dumps = Dumps(run.out);
+  ASSERT_EQ(dumps.size(), 3u);
+  EXPECT_EQ(dumps[0][39], Padded("SAVE CURRENT VALUES BEFORE ENDING PROGRAM? Y/N", 80));
+  EXPECT_EQ(Columns(dumps[0][1], 1, 28), "EXIT FROM PROGRAM           ");
+  EXPECT_EQ(dumps[1][39], Padded("FILENAME?         .SHD", 80));
+  // The closing screen: text mode, all blank.
+  for (std::size_t line = 1; line < dumps[2].size(); ++line) {
+    EXPECT_EQ(dumps[2][line], std::string(80, ' ')) << "line " << line;
+  }
+  EXPECT_EQ(ReadBytes(dir.Path() / "SITE1.SHD").size(), 235u);
+}
+
+TEST(FileKeys, ExitWhoseSaveFailsReturnsToTheSheet) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "SITE1.SHD");
+  const ProgramRun run =
+      Headless(dir.Path(), std::string(kToGrid) +
+                               "<Down>100<Enter><F9>ysite1<Enter><dump><Esc><dump>"
+                               "<Right>5<Enter><dump><F9>n<dump>");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto dumps = Dumps(run.out);
+  ASSERT_EQ(dumps.size(), 4u);
+  EXPECT_EQ(dumps[0][39], Padded("DISK ERROR 75 HAS OCCURRED.- PRESS [ESC]", 80));
+  EXPECT_EQ(Columns(dumps[1][1], 1, 29), Padded("READY", 29));
+  EXPECT_EQ(dumps[1][0], "#screen mode=text lines=43 cursor=10,2 visible=1");
+  EXPECT_EQ(dumps[1][39], std::string(80, ' '));
+  EXPECT_EQ(Field(dumps[1], 9), "  100.00");
+  EXPECT_EQ(Field(dumps[2], 10), "    5.00");    // the sheet takes entries again
+  EXPECT_EQ(dumps[3][1], std::string(80, ' '));  // N ends
+}
+
+TEST(FileKeys, TextDisplayPromptsOnLine23) {
+  TempDir dir;
+  const ProgramRun run =
+      Headless(dir.Path(), std::string(kToGrid) + "<F8>ab<dump><Esc><dump>", "mono");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto dumps = Dumps(run.out);
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0][4], Padded("                    ...NONE FOUND", 80));
+  EXPECT_EQ(dumps[0][23], Padded("FILENAME? ab      .SHD", 80));
+  EXPECT_EQ(dumps[1][0], "#screen mode=text lines=25 cursor=4,2 visible=1");
+  EXPECT_EQ(dumps[1][4].substr(0, 3), "▐");
+}
+
+// --- weirwise calc ---
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(CalcFiles, SaveThenLoadGivesTheSameValuesAndTheLoadedGallonWins) {
+  TempDir dir;
+  const ProgramRun saved =
+      Weirwise(dir.Path(), {"calc", "--gallons", "uk", "9=100", "--save", "site.shd"});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(ReadBytes(dir.Path() / "site.shd").size(), 235u);
+  const ProgramRun loaded = Weirwise(dir.Path(), {"calc", "--gallons", "us", "--load", "site.shd"});
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_EQ(loaded.out, saved.out);
+  EXPECT_EQ(Lines(loaded.out)[0], "0\t1.20009005");
+}
+
+TEST(CalcFiles, LoadReducesTheSlopeAsTheGridShowsIt) {
+  TempDir dir;
+  hydro::Values values = Sheet(1.0f);
+  values[1] = 370.4f;
+  WriteBytes(dir.Path() / "SLOPE.SHD", ValueSetFileBytes(values));
+  const ProgramRun run = Weirwise(dir.Path(), {"calc", "--load", "SLOPE.SHD"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Lines(run.out)[1], "1\t10");
+}
+
+TEST(CalcFiles, ReportAfterSaveNamesTheSavedSetThenTheValues) {
+  TempDir dir;
+  const ProgramRun run = Weirwise(dir.Path(), {"calc", "--clock", "2024-07-09 08:00:00", "9=100",
+                                               "--report", "-", "--save", "out/../plan1.shd"});
+  std::filesystem::create_directory(dir.Path() / "out");
+  const ProgramRun again = Weirwise(dir.Path(), {"calc", "--clock", "2024-07-09 08:00:00", "9=100",
+                                                 "--report", "-", "--save", "out/../plan1.shd"});
+  EXPECT_EQ(run.status, 1);  // no directory "out" yet
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_TRUE(
+      again.out.starts_with("Small hydroelectric system parameters from file PLAN1.SHD"
+                            "    07-09-2024\r\n"));
+  // The 61 report lines, then the values.
+  const std::size_t report_end = again.out.rfind("\r\n") + 2;
+  EXPECT_EQ(Lines(again.out.substr(0, report_end)).size(), 61u);
+  EXPECT_TRUE(again.out.substr(report_end).starts_with("0\t1\n"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "plan1.shd"));
+}
+
+TEST(CalcFiles, FilesThatCannotBeLoadedExit2AndPrintNothing) {
+  TempDir dir;
+  WriteBytes(dir.Path() / "short.shd", "\xFD\x00\x00\x6E\x02\xE4\x00 only a few bytes");
+  for (const std::string name : {"short.shd", "missing.shd", "."}) {
+    const ProgramRun run = Weirwise(dir.Path(), {"calc", "--load", name, "--save", "new.shd"});
+    EXPECT_EQ(run.status, 2) << name;
+    EXPECT_TRUE(run.out.empty()) << name;
+    EXPECT_NE(run.err.find("'" + name + "'"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "new.shd"));
+}
+
+TEST(CalcFiles, WritesThatFailExit1AndKeepTheEarlierFiles) {
+  if (auto why = files::testing::PrivateMounts::Unavailable()) GTEST_SKIP() << *why;
+  TempDir dir;
+  files::testing::TinyFileSystem disk(dir.Path(), 64);
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.Error();
+  WriteBytes(dir.Path() / "SITE.SHD", "earlier set");
+  WriteBytes(dir.Path() / "SITE.TXT", "earlier report");
+  ASSERT_TRUE(disk.MakeReadOnly());
+
+  const ProgramRun save =
+      Weirwise(dir.Path(), {"calc", "9=100", "--save", "SITE.SHD", "--report", "-"});
+  EXPECT_EQ(save.status, 1);
+  EXPECT_TRUE(save.out.empty());  // nothing after the failed save
+  EXPECT_NE(save.err.find("'SITE.SHD': Permission denied"), std::string::npos) << save.err;
+  const ProgramRun report = Weirwise(dir.Path(), {"calc", "--report", "SITE.TXT"});
+  EXPECT_EQ(report.status, 1);
+  EXPECT_NE(report.err.find("'SITE.TXT'"), std::string::npos) << report.err;
+  EXPECT_EQ(ReadBytes(dir.Path() / "SITE.SHD"), "earlier set");
+  EXPECT_EQ(ReadBytes(dir.Path() / "SITE.TXT"), "earlier report");
+}
+
+}  // namespace

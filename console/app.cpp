@@ -201,17 +201,22 @@ bool IsInside(const std::filesystem::path& inner, const std::filesystem::path& o
 }  // namespace
 
 std::vector<std::filesystem::path> DataDirectories() {
-  std::vector<std::filesystem::path> directories;
+  // A directory named in the environment is the only one, so that a run can be kept away
+  // from every built and installed picture.
   const char* from_environment = std::getenv("WEIRWISE_DATA_DIR");
-  if (from_environment != nullptr && *from_environment != '\0') {
-    directories.emplace_back(from_environment);
-  }
+  if (from_environment != nullptr && *from_environment != '\0') return {from_environment};
+  std::vector<std::filesystem::path> directories;
   // Run from the build tree, the tree's own pictures come before any installed ones.
   const std::filesystem::path asset_dir = WW_ASSET_DIR;
   std::error_code error;
   const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error && IsInside(executable, asset_dir.parent_path())) directories.push_back(asset_dir);
-  directories.emplace_back(WW_DATA_DIR);
+  // Installed under another prefix than the configured one, the pictures still lie beside
+  // the programs.
+  if (!error) {
+    directories.push_back((executable.parent_path() / WW_DATA_FROM_BIN).lexically_normal());
+  }
+  if (directories.back() != WW_DATA_DIR) directories.emplace_back(WW_DATA_DIR);
   return directories;
 }
 

@@ -228,17 +228,21 @@ TEST(RunProgram, WithoutATerminalAndWithoutHeadlessRefuses) {
   EXPECT_NE(outcome.err.find("--headless"), std::string::npos);
 }
 
-TEST(DataDirectories, EnvironmentFirstThenTheBuildTreesAssetsThenTheInstalledOnes) {
+TEST(DataDirectories, TheEnvironmentsAloneElseTheBuildTreesThenBesideTheProgramThenInstalled) {
   ::setenv("WEIRWISE_DATA_DIR", "/opt/pictures", 1);
   const auto directories = DataDirectories();
   ::unsetenv("WEIRWISE_DATA_DIR");
-  ASSERT_EQ(directories.size(), 3u);
-  EXPECT_EQ(directories[0], "/opt/pictures");
+  EXPECT_EQ(directories, std::vector<std::filesystem::path>{"/opt/pictures"});
+
+  const auto usual = DataDirectories();
+  ASSERT_EQ(usual.size(), 3u);
   const char* bin = std::getenv("WW_BIN");
   if (bin != nullptr) {
-    EXPECT_EQ(directories[1], std::filesystem::path(bin).parent_path() / "assets");
+    EXPECT_EQ(usual[0], std::filesystem::path(bin).parent_path() / "assets");
   }
-  EXPECT_EQ(DataDirectories().size(), 2u);
+  const auto program_dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  EXPECT_EQ(usual[1], program_dir.parent_path() / "share" / "weirwise");
+  EXPECT_TRUE(usual[2].is_absolute());
 }
 
 }  // namespace

@@ -45,16 +45,16 @@ wait_for() {
   done
 }
 
-# start [OPTIONS]: sentryvu in a fresh 80 x 25 pane, in an empty directory (so the intro's
-# pictures are its text panels), with 256 colours and the terminal's settings kept before and
-# after it.
+# start [OPTIONS]: sentryvu in a fresh 80 x 25 pane, in an empty directory and with an empty
+# data directory (so the intro's pictures are its text panels), with 256 colours and the
+# terminal's settings kept before and after it.
 start() {
   tm kill-server 2>/dev/null
   run=$((run + 1))
   socket="ww-status-e2e-$$-$run"
   rm -f "$work"/status "$work"/before "$work"/after
   tm new-session -d -s e2e -x 80 -y 25 \
-    "cd '$work' && env -u COLORTERM LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c 'stty -g > before; \"$bin\" $*; echo \$? > status; stty -g > after; exec sleep 600'"
+    "cd '$work' && env -u COLORTERM LANG=C.UTF-8 LC_ALL=C.UTF-8 WEIRWISE_DATA_DIR='$work/none' sh -c 'stty -g > before; \"$bin\" $*; echo \$? > status; stty -g > after; exec sleep 600'"
   wait_for '"SENTRYVU"'
   sleep 0.3
 }

@@ -1,5 +1,6 @@
 #include "console/terminal/colour_map.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace console {
@@ -59,9 +60,24 @@ Rgb XtermRgb(int index) {
   return Rgb{grey, grey, grey};
 }
 
+// The cube is separable (each channel to its nearest level) and the nearest grey is the one
+// nearest the channels' mean, so no search is needed; ties go to the lower index, as a scan
+// from 16 upwards would have it.
 int NearestXterm256(Rgb colour) {
+  auto level = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 115) / 40 + 2; };
+  const int r = level(colour.r), g = level(colour.g), b = level(colour.b);
+  const int cube = 16 + 36 * r + 6 * g + b;
+  // Grey level 8 + 10k nearest the mean sum / 3: k = round((sum - 24) / 30).
+  const int sum = colour.r + colour.g + colour.b;
+  const int grey = 232 + std::clamp(sum < 9 ? 0 : (sum - 9) / 30, 0, 23);
+  return DistanceSquared(colour, XtermRgb(grey)) < DistanceSquared(colour, XtermRgb(cube)) ? grey
+                                                                                           : cube;
+}
+
+int NearestXterm256BySearch(Rgb colour) {
   return Nearest(colour, 16, 255);
 }
+
 int NearestAnsi16(Rgb colour) {
   return Nearest(colour, 0, 15);
 }

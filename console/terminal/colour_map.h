@@ -35,6 +35,7 @@ constexpr Rgb DirectRgb(TermColour c) {
 Rgb XtermRgb(int index);
 // Nearest among 16-255 only: those do not change with the terminal's theme.
 int NearestXterm256(Rgb colour);
+int NearestXterm256BySearch(Rgb colour);  // the same by comparing all 240, for tests
 int NearestAnsi16(Rgb colour);
 
 // A foreground or background for the depth. On 8 colours a foreground may still be 8-15

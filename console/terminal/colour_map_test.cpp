@@ -30,6 +30,26 @@ TEST(ColourMap, EgaColoursToTheNearestTerminalColour) {
   }
 }
 
+TEST(ColourMap, NearestXtermColourWithoutSearchAgreesWithTheSearch) {
+  for (int r = 0; r < 256; r += 3) {
+    for (int g = 0; g < 256; g += 5) {
+      for (int b = 0; b < 256; b += 7) {
+        const Rgb c{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                    static_cast<std::uint8_t>(b)};
+        const int fast = NearestXterm256(c), slow = NearestXterm256BySearch(c);
+        // Equal, or another index at exactly the same distance.
+        if (fast != slow) {
+          auto d = [&](int i) {
+            const Rgb x = XtermRgb(i);
+            return (x.r - r) * (x.r - r) + (x.g - g) * (x.g - g) + (x.b - b) * (x.b - b);
+          };
+          ASSERT_EQ(d(fast), d(slow)) << r << "," << g << "," << b;
+        }
+      }
+    }
+  }
+}
+
 TEST(ColourMap, EightColourTerminalKeepsBrightForegroundsOnly) {
   const Rgb light_red = DisplayColourRgb(60);
   EXPECT_EQ(MapForeground(light_red, ColourDepth::Eight), IndexedColour(9));

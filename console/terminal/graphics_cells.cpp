@@ -2,6 +2,7 @@
 
 #include <chafa.h>
 
+#include <algorithm>
 #include <array>
 
 #include "console/terminal/cell_look.h"
@@ -47,10 +48,44 @@ CellContent ReadCell(const ScreenModel& model, int row, int column) {
   return content;
 }
 
+int LocalIndex(const std::string& key, int pixel);
+
 Rgb PixelOf(const std::string& key, int pixel) {
+  return DisplayColourRgb(static_cast<unsigned char>(key[kPackedPixels + LocalIndex(key, pixel)]));
+}
+
+constexpr int kChafaCell = 8;  // chafa matches symbols on cells of 8 x 8
+
+int LocalIndex(const std::string& key, int pixel) {
   const int packed = static_cast<unsigned char>(key[pixel / 2]);
-  const int local = pixel % 2 ? packed >> 4 : packed & 15;
-  return DisplayColourRgb(static_cast<unsigned char>(key[kPackedPixels + local]));
+  return pixel % 2 ? packed >> 4 : packed & 15;
+}
+
+// The 14 rows of a cell on chafa's 8: each row of 8 covers one or two of the 14, and takes a
+// pixel that differs from the cell's commonest colour where either has one, so that a line
+// one pixel thick stays a line instead of fading into its background. Gives, for each of the
+// 64 pixels, the pixel of the 112 it shows.
+std::array<int, kChafaCell * kChafaCell> ReducedCell(const std::string& key) {
+  std::array<int, 16> frequency{};
+  for (int p = 0; p < kCellPixels; ++p) ++frequency[LocalIndex(key, p)];
+  const int commonest =
+      static_cast<int>(std::max_element(frequency.begin(), frequency.end()) - frequency.begin());
+  std::array<int, kChafaCell * kChafaCell> reduced{};
+  for (int row = 0; row < kChafaCell; ++row) {
+    const int first = row * kCellHeight / kChafaCell;
+    const int last = ((row + 1) * kCellHeight - 1) / kChafaCell;
+    for (int x = 0; x < kCellWidth; ++x) {
+      int chosen = first * kCellWidth + x;
+      for (int y = first; y <= last; ++y) {
+        if (LocalIndex(key, y * kCellWidth + x) != commonest) {
+          chosen = y * kCellWidth + x;
+          break;
+        }
+      }
+      reduced[row * kChafaCell + x] = chosen;
+    }
+  }
+  return reduced;
 }
 
 Rgb Unpack(gint packed) {
@@ -73,8 +108,7 @@ GraphicsCellRenderer::GraphicsCellRenderer(ColourDepth depth, SymbolSet symbols)
   if (symbols == SymbolSet::Unicode) {
     chafa_symbol_map_add_by_tags(
         chafa_->symbols,
-        static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
-                                     CHAFA_SYMBOL_TAG_SPACE));
+        static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
     chafa_symbol_map_remove_by_tags(
         chafa_->symbols,
         static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_INVERTED));
@@ -124,23 +158,24 @@ void GraphicsCellRenderer::Render(const ScreenModel& model, const PaletteColours
 }
 
 // All missing cells go through chafa in one canvas, side by side, so that a whole new screen
-// costs one call. The canvas's cells are exactly the screen's cells, so nothing of one cell
-// bleeds into another.
+// costs one call. Each cell is handed over as chafa's own 8 x 8 working cell, so that chafa
+// scales nothing and nothing of one cell bleeds into another.
 void GraphicsCellRenderer::ComputeSymbols(const std::vector<Miss>& misses,
                                           std::vector<TermCell>& cells) {
   const int count = static_cast<int>(misses.size());
   const int across = std::min(count, kColumns);
   const int down = (count + across - 1) / across;
-  const int width = across * kCellWidth;
-  const int height = down * kCellHeight;
+  const int width = across * kChafaCell;
+  const int height = down * kChafaCell;
   std::vector<guint8> rgba(static_cast<std::size_t>(width) * height * 4, 0);
   for (int m = 0; m < count; ++m) {
-    const int x0 = m % across * kCellWidth;
-    const int y0 = m / across * kCellHeight;
-    for (int p = 0; p < kCellPixels; ++p) {
-      const Rgb rgb = PixelOf(misses[m].key, p);
+    const std::array<int, kChafaCell* kChafaCell> reduced = ReducedCell(misses[m].key);
+    const int x0 = m % across * kChafaCell;
+    const int y0 = m / across * kChafaCell;
+    for (int p = 0; p < kChafaCell * kChafaCell; ++p) {
+      const Rgb rgb = PixelOf(misses[m].key, reduced[p]);
       guint8* px =
-          &rgba[((static_cast<std::size_t>(y0) + p / kCellWidth) * width + x0 + p % kCellWidth) *
+          &rgba[((static_cast<std::size_t>(y0) + p / kChafaCell) * width + x0 + p % kChafaCell) *
                 4];
       px[0] = rgb.r;
       px[1] = rgb.g;

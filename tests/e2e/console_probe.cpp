@@ -5,6 +5,8 @@
 //   console_probe          wait for keys
 //   console_probe clock    also watch the clock, showing the time as it changes
 //   console_probe full     43 lines where the display allows; 'f' rewrites every cell
+//   console_probe entry    digits, '.' and '-' are echoed into an entry field at row 8, as a
+//                          value is typed into a cell (for measuring the bytes of one key)
 //   any mode: 'g' switches to the graphics screen and draws on it, 'c' colours a row of
 //   blanks only (a palette change that must cost nothing), 'k' keeps the final screen
 //   after the end.
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "console/app.h"
 #include "console/cp437.h"
@@ -85,6 +88,13 @@ void Body(console::Console& con) {
   int keys = 0;
   int round = 0;
   std::string shown_time;
+  std::string entry;
+  if (mode == "entry") {
+    con.Locate(8, 1);
+    con.SetColor(7, 0);
+    con.PrintText("Entry: ", false);
+    con.Locate(8, 8, 1);
+  }
   for (;;) {
     if (mode == "clock" && con.ClockTime() != shown_time) {
       shown_time = con.ClockTime();
@@ -99,6 +109,17 @@ void Body(console::Console& con) {
     if (key == "g" && colour) DrawGraphics(con);
     if (key == "c") con.SetPalette(3, 4);
     if (key == "k") con.KeepScreenAfterExit();
+    if (mode == "entry") {
+      if (key.size() == 1 &&
+          std::string_view("0123456789.-").find(key[0]) != std::string_view::npos) {
+        con.Locate(8, static_cast<int>(entry.size()) + 8);
+        con.SetColor(15, 1);
+        con.PrintText(key, false);
+        entry += key;
+        con.Locate(8, static_cast<int>(entry.size()) + 8, 1);
+      }
+      continue;
+    }
     ++keys;
     con.Locate(5, 1);
     con.SetColor(15, 0);
@@ -113,7 +134,7 @@ int main(int argc, char** argv) {
   console::ProgramInfo info{.name = "console_probe",
                             .version = "1",
                             .summary = "A probe of the console's terminal front end",
-                            .usage = "[clock|full]",
+                            .usage = "[clock|full|entry]",
                             .colourLines = 25};
   if (argc > 1 && std::string(argv[argc - 1]) == "full") info.colourLines = 43;
   return console::RunProgram(argc, argv, info, Body);

@@ -131,6 +131,9 @@ std::string HelpText(const ProgramInfo& info) {
       << "Key scripts: characters are keys as typed; <Enter> <Esc> <Bksp> <Tab> <F1>..<F10>\n"
       << "<Up> <Down> <Left> <Right> <lt>; <wait S> <clock YYYY-MM-DD HH:MM:SS>; reports\n"
       << "<dump> <attrs> <palette> <png FILE> <fb FILE>.\n\n"
+      << "Pictures: the intro's .SCR pictures are looked up in the current directory, then in\n";
+  for (const auto& directory : DataDirectories()) out << "  " << directory.string() << "\n";
+  out << "(WEIRWISE_DATA_DIR, when set, is the only directory looked in after the current one.)\n\n"
       << "Exit status: the program's (0 for a normal end); 1 after a failure report or when\n"
       << "the terminal cannot be used; 2 for bad options, a bad key script, or a headless\n"
       << "picture that cannot be written.\n";

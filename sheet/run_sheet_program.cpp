@@ -9,7 +9,9 @@ int RunSheetProgram(int argc, char** argv) {
   console::ProgramInfo info;
   info.name = "weirwise";
   info.version = "3.20";
-  info.summary = "a dedicated spreadsheet for sizing a small hydro-electric system";
+  info.summary =
+      "a dedicated spreadsheet for sizing a small hydro-electric system\n"
+      "Batch calculation without a screen: weirwise calc ... (see weirwise calc --help).";
   info.colourLines = 43;
   return console::RunProgram(argc, argv, info, [](console::Console& con) {
     SheetState state;

@@ -30,7 +30,8 @@ struct TerminalCaps {
   bool writeBottomRightCell = true;
 
   bool utf8 = true;
-  std::string enterLineDrawing;  // smacs / rmacs, for terminals not in UTF-8
+  std::string enableLineDrawing;  // enacs: sent once, where the set must be designated first
+  std::string enterLineDrawing;   // smacs / rmacs, for terminals not in UTF-8
   std::string leaveLineDrawing;
   std::array<char, 256> lineDrawing{};  // code page 437 byte -> the terminal's character, 0: none
 

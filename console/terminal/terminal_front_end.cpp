@@ -69,6 +69,7 @@ class TerminalSession final : public TerminalFrontEnd {
         composer_(caps_.depth, symbols),
         differ_(caps_) {
     enter_bytes_ = caps_.enterAlternateScreen + caps_.hideCursor;
+    if (!caps_.utf8) enter_bytes_ += caps_.enableLineDrawing;
     UpdateRestoreBytes();
     device_->Enter(enter_bytes_);
     UpdateSize();

@@ -121,6 +121,7 @@ std::optional<TerminalCaps> LoadTerminfo(const TerminfoRequest& request, std::st
     caps.background[i] = i < indexed ? Formatted(setab, i) : std::string();
   }
   caps.writeBottomRightCell = !(Flag("am") && !Flag("xenl"));
+  caps.enableLineDrawing = Str("enacs");
   caps.enterLineDrawing = Str("smacs");
   caps.leaveLineDrawing = Str("rmacs");
   SetLineDrawing(caps, Str("acsc"));

@@ -163,6 +163,28 @@ fi
 tm send-keys -t mono q
 wait_for mono "EXIT=0" || fail "mono: no end"
 
+# --- a locale without UTF-8: line drawing set and ASCII stand-ins ---
+start_shell ascii 80 25
+run_probe ascii LANG=C LC_ALL=C
+if wait_for ascii "PROBE"; then
+  # tmux keeps line-drawing cells as the set's letters, marked by shift-out/shift-in.
+  tm capture-pane -e -p -t ascii | sed -n 3p | grep -q $'\x0elqqk\x0f' &&
+    pass "boxes through the terminal's line-drawing set" ||
+    fail "line drawing: $(tm capture-pane -e -p -t ascii | sed -n 3p | cat -v)"
+  line_of ascii 3 | grep -q ' e$' && pass "accented letters as plain ones" || fail "ASCII: $(line_of ascii 3)"
+fi
+tm send-keys -t ascii q
+wait_for ascii "EXIT=0" || fail "ascii: no end"
+
+# --- terminals it cannot drive: a clear message and status 1 ---
+start_shell badterm 80 25
+run_probe badterm TERM=no-such-terminal
+wait_for badterm "EXIT=1" && screen_of badterm | grep -q "'no-such-terminal' is not known" &&
+  pass "an unknown terminal type is named, status 1" || fail "unknown TERM: $(screen_of badterm)"
+tm send-keys -t badterm "clear; env TERM=dumb $probe; echo EXIT=\$?" Enter
+wait_for badterm "EXIT=1" && screen_of badterm | grep -q "cannot place the cursor" &&
+  pass "a terminal that cannot place the cursor, status 1" || fail "TERM=dumb: $(screen_of badterm)"
+
 # --- the graphics screen through chafa ---
 start_shell graphics 80 25
 run_probe graphics

@@ -218,7 +218,10 @@ class TerminalSession final : public TerminalFrontEnd {
   void UpdateRestoreBytes() {
     std::string bytes = caps_.leaveLineDrawing + caps_.resetAttributes;
     if (used_block_cursor_) bytes += caps_.ordinaryCursor;
-    bytes += caps_.showCursor + caps_.leaveAlternateScreen;
+    bytes += caps_.showCursor;
+    // Without an alternate screen (the Linux console) the program's screen would stay under
+    // the shell's prompt.
+    bytes += caps_.leaveAlternateScreen.empty() ? caps_.clearScreen : caps_.leaveAlternateScreen;
     device_->SetRestoreBytes(bytes);
   }
 

@@ -219,7 +219,9 @@ std::vector<std::filesystem::path> DataDirectories() {
   if (!error) {
     directories.push_back((executable.parent_path() / WW_DATA_FROM_BIN).lexically_normal());
   }
-  if (directories.back() != WW_DATA_DIR) directories.emplace_back(WW_DATA_DIR);
+  if (directories.empty() || directories.back() != WW_DATA_DIR) {
+    directories.emplace_back(WW_DATA_DIR);
+  }
   return directories;
 }
 

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# An installation into a prefix of its own, given only at install time: the four programs, the
+# pictures and the manual pages land under it, and an installed program run from another
+# working directory finds its pictures there.
+#
+# Usage: install_test.sh CMAKE BUILD_DIR
+set -u
+
+cmake=$1
+build=$2
+prefix=$(mktemp -d)
+elsewhere=$(mktemp -d)
+trap 'rm -rf "$prefix" "$elsewhere"' EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+"$cmake" --install "$build" --prefix "$prefix" >"$elsewhere/install.log" 2>&1 ||
+  { cat "$elsewhere/install.log"; fail "cmake --install"; }
+
+programs="weirwise sentryvu zodided scrtool"
+pictures="QM-LOGO WEIRWISE SENTRYVU DUDEVEDU"
+for program in $programs; do
+  [ -x "$prefix/bin/$program" ] || fail "no program $prefix/bin/$program"
+  [ "$("$prefix/bin/$program" --version)" = "$program 3.20" ] || fail "$program --version"
+  page="$prefix/share/man/man1/$program.1"
+  [ -s "$page" ] || fail "no manual page $page"
+  if command -v groff >/dev/null; then
+    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1)
+    [ -z "$warnings" ] || fail "$page: $warnings"
+  fi
+done
+for picture in $pictures; do
+  cmp -s "$build/assets/$picture.SCR" "$prefix/share/weirwise/$picture.SCR" ||
+    fail "$picture.SCR not installed as built"
+done
+
+# Run from another directory, with nothing to point the way: the installed zodided shows the
+# installed pictures, exactly as the build tree's shows the built ones, and not its text panels.
+cd "$elsewhere" || fail "cd"
+run() { env -u WEIRWISE_DATA_DIR "$@" --headless --keys "x<fb $elsewhere/fb><dump>"; }
+run "$prefix/bin/zodided" >installed.out || fail "installed zodided: exit $?"
+mv fb installed.fb
+run "$build/bin/zodided" >built.out || fail "built zodided: exit $?"
+cmp -s installed.fb fb || fail "the installed zodided's intro differs from the built one's"
+! grep -qF '"DUDEVEDU"' installed.out || fail "the installed zodided shows its text panels"
+WEIRWISE_DATA_DIR="$elsewhere/none" "$prefix/bin/zodided" --headless --keys "x<dump>" |
+  grep -qF '"DUDEVEDU"' || fail "no text panel without pictures"
+
+"$prefix/bin/weirwise" --help | grep -qF "  $prefix/share/weirwise" ||
+  fail "--help does not name the installed data directory"
+"$prefix/bin/scrtool" info "$prefix/share/weirwise/WEIRWISE.SCR" |
+  grep -qF "fits the 50,000-byte picture buffer: yes" || fail "scrtool info"
+echo "PASS"

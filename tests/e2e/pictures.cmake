@@ -12,3 +12,9 @@ endif()
 add_test(NAME install_e2e
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
 set_tests_properties(install_e2e PROPERTIES TIMEOUT 120)
+
+if(TARGET weirwise)
+  add_test(NAME pictures_tmux_e2e
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/pictures_tmux.sh $<TARGET_FILE:weirwise>)
+  set_tests_properties(pictures_tmux_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+endif()

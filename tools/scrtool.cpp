@@ -49,7 +49,18 @@ std::string Thousands(std::size_t value) {
   return digits;
 }
 
-const std::string kBufferText = Thousands(kPictureBufferBytes) + "-byte picture buffer";
+std::string BufferText() {
+  return Thousands(kPictureBufferBytes) + "-byte picture buffer";
+}
+
+// The picture a .SCR file holds; a fault in it is named with the file.
+Picture PictureOf(const std::string& scr_path, const ScrFile& scr) {
+  try {
+    return PictureFromImageBuffer(scr.data);
+  } catch (const PictureError& error) {
+    throw PictureError(scr_path + ": " + error.what());
+  }
+}
 
 bool FitsAt(const Picture& picture, const Placement& place) {
   return place.x + picture.width <= console::kGraphicsWidth &&
@@ -58,15 +69,10 @@ bool FitsAt(const Picture& picture, const Placement& place) {
 
 int ToPng(const std::string& scr_path, const std::string& png_path, std::ostream& err) {
   const ScrFile scr = ReadScrFile(scr_path);
-  Picture picture;
-  try {
-    picture = PictureFromImageBuffer(scr.data);
-  } catch (const PictureError& error) {
-    throw PictureError(scr_path + ": " + error.what());
-  }
+  const Picture picture = PictureOf(scr_path, scr);
   if (scr.data.size() > kPictureBufferBytes) {
     err << "scrtool: note: " << scr_path << " holds " << Thousands(scr.data.size())
-        << " bytes of picture data, more than the " << kBufferText
+        << " bytes of picture data, more than the " << BufferText()
         << ": the programs treat it as absent\n";
   }
   WritePng(png_path, picture);
@@ -80,7 +86,7 @@ int FromPng(const std::string& png_path, const std::string& scr_path) {
     const std::size_t row_bytes = console::ImageBytes(picture.width, 1) - 4;
     throw PictureError(png_path + ": a picture of " + std::to_string(picture.width) + " x " +
                        std::to_string(picture.height) + " pixels takes " + Thousands(bytes) +
-                       " bytes, more than the " + kBufferText + " (at this width at most " +
+                       " bytes, more than the " + BufferText() + " (at this width at most " +
                        std::to_string((kPictureBufferBytes - 4) / row_bytes) + " rows)");
   }
   WriteScrFile(scr_path, ImageBufferBytes(picture));
@@ -89,12 +95,7 @@ int FromPng(const std::string& png_path, const std::string& scr_path) {
 
 int Info(const std::string& scr_path, std::ostream& out) {
   const ScrFile scr = ReadScrFile(scr_path);
-  Picture picture;
-  try {
-    picture = PictureFromImageBuffer(scr.data);
-  } catch (const PictureError& error) {
-    throw PictureError(scr_path + ": " + error.what());
-  }
+  const Picture picture = PictureOf(scr_path, scr);
   const std::size_t needed = console::ImageBytes(picture.width, picture.height);
   auto yes_no = [](bool yes) { return yes ? "yes" : "no"; };
   out << scr_path << "\n"
@@ -105,7 +106,7 @@ int Info(const std::string& scr_path, std::ostream& out) {
     out << " (the picture takes " << needed << "; the rest is ignored)";
   }
   out << "\n"
-      << "fits the " << kBufferText << ": " << yes_no(scr.data.size() <= kPictureBufferBytes)
+      << "fits the " << BufferText() << ": " << yes_no(scr.data.size() <= kPictureBufferBytes)
       << "\n";
   for (const Placement& place : {kLogoPlace, kNamePlace}) {
     out << "fits the screen at the " << place.name << " position (" << place.x << ", " << place.y

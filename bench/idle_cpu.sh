@@ -6,7 +6,8 @@
 # nothing written; a loop that also watches the clock at most 20 ms in 10 s.
 #
 # Usage: bench/idle_cpu.sh [CONSOLE_PROBE] [SECONDS]
-#        (default build/bin/console_probe, 10 s; exit 1 when a target is missed)
+#        (default build/bin/console_probe, 10 s; exit 1 when a target is missed). weirwise,
+#        where it is built beside the probe, is measured on its grid too.
 set -u
 here=$(dirname "$(realpath "$0")")
 probe=$(realpath "${1:-build/bin/console_probe}")
@@ -18,6 +19,12 @@ source "$here/tmux_measure.sh"
 panes=(keys clock)
 start keys 80 25 "'$probe'"
 start clock 80 25 "'$probe' clock"
+weirwise=$(dirname "$probe")/weirwise
+if [ -x "$weirwise" ]; then
+  start weirwise 80 43 "'$weirwise'"
+  weirwise_to_grid weirwise || exit 2
+  panes+=(weirwise)
+fi
 if ensure_sc; then
   start sc 80 25 sc
   panes+=(sc)
@@ -39,7 +46,7 @@ for p in "${panes[@]}"; do
 done
 sleep "$seconds"
 
-declare -A label=([keys]="ReadKey loop (console_probe)" [clock]="ReadKey loop watching the clock (console_probe clock)" [sc]="sc, waiting for a key")
+declare -A label=([keys]="ReadKey loop (console_probe)" [clock]="ReadKey loop watching the clock (console_probe clock)" [sc]="sc, waiting for a key" [weirwise]="weirwise on its grid (80 x 43)")
 declare -A used_ms used_us written
 echo "idle for ${seconds} s in 80 x 25 tmux panes:"
 printf '  %-56s %10s %14s %8s\n' program "CPU ms" "CPU us (exact)" bytes
@@ -54,4 +61,8 @@ status=0
 [ "${used_us[keys]}" -le $((seconds * 1000)) ] || { echo "FAIL: the ReadKey loop used more than $seconds ms"; status=1; }
 [ "${written[keys]}" -eq 0 ] || { echo "FAIL: the ReadKey loop wrote to the terminal"; status=1; }
 [ "${used_us[clock]}" -le $((seconds * 2000)) ] || { echo "FAIL: the clock loop used more than $((seconds * 2)) ms"; status=1; }
+if [ -n "${used_us[weirwise]:-}" ]; then
+  [ "${used_us[weirwise]}" -le $((seconds * 1000)) ] || { echo "FAIL: weirwise used more than $seconds ms"; status=1; }
+  [ "${written[weirwise]}" -eq 0 ] || { echo "FAIL: weirwise wrote to the terminal"; status=1; }
+fi
 exit $status

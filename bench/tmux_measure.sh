@@ -80,3 +80,12 @@ settled_bytes() {
   done
   echo "$size"
 }
+
+# weirwise past its intro and gallon question, on its grid (where it waits in its entry line).
+weirwise_to_grid() {  # NAME
+  wait_for "$1" "Press any key to continue" || return 1
+  tm send-keys -t "$1" Enter
+  wait_for "$1" "Type US" || return 1
+  tm send-keys -t "$1" U S Enter
+  wait_for "$1" "READY"
+}

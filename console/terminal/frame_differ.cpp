@@ -18,7 +18,9 @@ std::string FrameDiffer::Render(const Frame& frame) {
   for (int row = 0; row < frame.rows; ++row) {
     for (int column = 0; column < frame.columns; ++column) {
       const TermCell& cell = frame.At(row, column);
-      if (!SameLook(cell, front_.At(row, column))) SendCell(row, column, cell, out);
+      if (SameLook(cell, front_.At(row, column))) continue;
+      FillGap(frame, row, column, out);
+      SendCell(row, column, cell, out);
     }
   }
   PlaceCursor(frame.cursor, out);
@@ -39,7 +41,7 @@ void FrameDiffer::Repaint(const Frame& frame, std::string& out) {
 void FrameDiffer::SendCell(int row, int column, const TermCell& cell, std::string& out) {
   const bool last_cell = row == front_.rows - 1 && column == front_.columns - 1;
   if (last_cell && !caps_.writeBottomRightCell) return;
-  if (position_ != std::pair{row, column}) out += caps_.moveCursor(row, column);
+  if (position_ != std::pair{row, column}) out += MoveString(row, column);
   const GlyphBytes glyph = EncodeGlyph(caps_, cell.glyph);
   Pen pen{cell.foreground, cell.background, cell.style, glyph.lineDrawing};
   if (cell.glyph == U' ' && !(cell.style & kStyleReverse)) {
@@ -57,6 +59,44 @@ void FrameDiffer::SendCell(int row, int column, const TermCell& cell, std::strin
   } else {
     position_.reset();
   }
+}
+
+// A few unchanged cells between the cursor and the next changed one: writing them again
+// is cheaper than a move when the pen in force already draws them.
+void FrameDiffer::FillGap(const Frame& frame, int row, int column, std::string& out) {
+  if (!position_ || position_->first != row || position_->second >= column) return;
+  const std::string move = MoveString(row, column);
+  std::string fill;
+  for (int c = position_->second; c < column; ++c) {
+    const TermCell& cell = frame.At(row, c);
+    const GlyphBytes glyph = EncodeGlyph(caps_, cell.glyph);
+    if (glyph.lineDrawing != pen_.lineDrawing) return;
+    if (cell.glyph == U' ' && !(cell.style & kStyleReverse)) {
+      if (pen_.background != cell.background || (pen_.style & kStyleReverse)) return;
+    } else if (pen_.foreground != cell.foreground || pen_.background != cell.background ||
+               pen_.style != cell.style) {
+      return;
+    }
+    fill += glyph.bytes;
+    if (fill.size() >= move.size()) return;
+  }
+  out += fill;
+  position_ = std::pair{row, column};
+}
+
+// The shortest way to the cell: cup, or within the line hpa, cub, cuf or cub1.
+std::string FrameDiffer::MoveString(int row, int column) const {
+  std::string best = caps_.moveCursor(row, column);
+  if (!position_ || position_->first != row) return best;
+  auto consider = [&best](std::string candidate) {
+    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+  };
+  const int from = position_->second;
+  if (caps_.moveToColumn) consider(caps_.moveToColumn(column));
+  if (column < from && caps_.moveLeft) consider(caps_.moveLeft(from - column));
+  if (column == from - 1) consider(caps_.moveLeftOne);
+  if (column > from && caps_.moveRight) consider(caps_.moveRight(column - from));
+  return best;
 }
 
 void FrameDiffer::SetPen(const Pen& pen, std::string& out) {
@@ -96,7 +136,7 @@ void FrameDiffer::PlaceCursor(const std::optional<CursorPlacement>& cursor, std:
     return;
   }
   const std::pair target{cursor->row, cursor->column};
-  if (position_ != target) out += caps_.moveCursor(cursor->row, cursor->column);
+  if (position_ != target) out += MoveString(cursor->row, cursor->column);
   position_ = target;
   if (cursor_visible_ == true && cursor_shape_ == cursor->shape) return;
   if (cursor->shape == CursorShape::Block) {

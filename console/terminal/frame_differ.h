@@ -35,6 +35,8 @@ class FrameDiffer {
 
   void Repaint(const Frame& frame, std::string& out);
   void SendCell(int row, int column, const TermCell& cell, std::string& out);
+  void FillGap(const Frame& frame, int row, int column, std::string& out);
+  std::string MoveString(int row, int column) const;
   void SetPen(const Pen& pen, std::string& out);
   void AppendColour(TermColour colour, bool background, std::string& out) const;
   void PlaceCursor(const std::optional<CursorPlacement>& cursor, std::string& out);

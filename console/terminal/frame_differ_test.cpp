@@ -46,6 +46,20 @@ TEST_F(FrameDifferTest, TypedCharacterSendsOnlyItself) {
   EXPECT_EQ(differ_.CellsSentLastFrame(), 1);
 }
 
+TEST_F(FrameDifferTest, EntryFieldRewriteFillsShortGapsAndMovesBackWithinTheLine) {
+  Frame frame = Screen(25, 80);
+  for (int c = 10; c < 18; ++c) frame.At(5, c) = TermCell{U'x', kGrey, kBlue, 0};
+  frame.cursor = CursorPlacement{5, 10};
+  differ_.Render(frame);
+  frame.At(5, 10).glyph = U'5';  // the typed digit, then the rest of the field blanked
+  for (int c = 13; c < 18; ++c) frame.At(5, c).glyph = U' ';
+  frame.cursor = CursorPlacement{5, 11};
+  // Two unchanged cells re-sent (2 bytes) rather than a move; back by 7 rather than cup.
+  EXPECT_EQ(differ_.Render(frame), "\x1b[48;5;19m5xx     \x1b[7D");
+  frame.cursor = CursorPlacement{5, 10};
+  EXPECT_EQ(differ_.Render(frame), "\b");
+}
+
 TEST_F(FrameDifferTest, ChangedCellElsewhereMovesAndRecolours) {
   Frame frame = Screen(25, 80);
   frame.cursor = CursorPlacement{0, 0};

@@ -184,6 +184,9 @@ void GraphicsCellRenderer::ComputeSymbols(const std::vector<Miss>& misses,
     }
   }
 
+  // chafa's threads pay off only for many cells; for a few they cost more than they save.
+  constexpr int kCellsWorthThreads = 400;
+  chafa_set_n_threads(count >= kCellsWorthThreads ? -1 : 1);
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_geometry(config, across, down);
   chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);

@@ -69,6 +69,10 @@ TerminalCaps AnsiCaps(ColourDepth depth, bool utf8) {
   caps.moveCursor = [](int row, int column) {
     return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
   };
+  caps.moveToColumn = [](int column) { return "\x1b[" + std::to_string(column + 1) + "G"; };
+  caps.moveLeft = [](int count) { return "\x1b[" + std::to_string(count) + "D"; };
+  caps.moveRight = [](int count) { return "\x1b[" + std::to_string(count) + "C"; };
+  caps.moveLeftOne = "\b";
   caps.clearScreen = "\x1b[H\x1b[2J";
   caps.resetAttributes = "\x1b[m";
   caps.bold = "\x1b[1m";

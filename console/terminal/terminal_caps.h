@@ -14,6 +14,11 @@ namespace console {
 
 struct TerminalCaps {
   std::function<std::string(int row, int column)> moveCursor;  // 0-based
+  // Moves within the line, where shorter (each may be empty): hpa, cub, cuf, cub1.
+  std::function<std::string(int column)> moveToColumn;
+  std::function<std::string(int count)> moveLeft;
+  std::function<std::string(int count)> moveRight;
+  std::string moveLeftOne;
   std::string clearScreen;
   std::string resetAttributes;
   std::string bold;

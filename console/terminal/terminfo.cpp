@@ -102,6 +102,15 @@ std::optional<TerminalCaps> LoadTerminfo(const TerminfoRequest& request, std::st
     const char* out = tiparm(cup.c_str(), row, column);
     return out ? std::string(out) : std::string();
   };
+  // One-parameter moves; an absent capability leaves the move to cup.
+  auto one_parameter = [entry](const std::string& capability) {
+    return capability.empty() ? std::function<std::string(int)>()
+                              : [entry, capability](int n) { return Formatted(capability, n); };
+  };
+  caps.moveToColumn = one_parameter(Str("hpa"));
+  caps.moveLeft = one_parameter(Str("cub"));
+  caps.moveRight = one_parameter(Str("cuf"));
+  caps.moveLeftOne = Str("cub1");
   const std::string clear = Str("clear");
   caps.clearScreen = clear.empty() ? caps.moveCursor(0, 0) + Str("ed") : clear;
   caps.resetAttributes = Str("sgr0");

@@ -12,7 +12,14 @@ set -g status off
 set -g history-limit 0
 CONF
 tm() { tmux -u -L "$measure_socket" -f "$measure_dir/tmux.conf" "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$measure_dir"' EXIT
+measure_cleanup() {
+  local socket_path
+  socket_path=$(tm display -p '#{socket_path}' 2>/dev/null)
+  tm kill-server 2>/dev/null
+  [ -n "$socket_path" ] && rm -f "$socket_path"  # tmux leaves it behind
+  rm -rf "$measure_dir"
+}
+trap measure_cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
 # The spreadsheet sc, for comparison; installed when missing (Debian package sc).

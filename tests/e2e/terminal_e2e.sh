@@ -21,7 +21,10 @@ EOF
 export LANG=C.UTF-8
 tm() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
 cleanup() {
+  local socket_path
+  socket_path=$(tm display -p '#{socket_path}' 2>/dev/null)
   tm kill-server 2>/dev/null
+  [ -n "$socket_path" ] && rm -f "$socket_path"  # tmux leaves it behind
   rm -rf "$work"
 }
 trap cleanup EXIT

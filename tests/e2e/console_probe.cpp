@@ -9,7 +9,7 @@
 //                          value is typed into a cell (for measuring the bytes of one key)
 //   any mode: 'g' switches to the graphics screen and draws on it, 'c' colours a row of
 //   blanks only (a palette change that must cost nothing), 'k' keeps the final screen
-//   after the end.
+//   after the end, 'e' fails with no handler (the failure report).
 
 #include <unistd.h>
 
@@ -109,6 +109,7 @@ void Body(console::Console& con) {
     if (key == "g" && colour) DrawGraphics(con);
     if (key == "c") con.SetPalette(3, 4);
     if (key == "k") con.KeepScreenAfterExit();
+    if (key == "e") con.Locate(99, 1);  // a failure with no handler: the failure report
     if (mode == "entry") {
       if (key.size() == 1 &&
           std::string_view("0123456789.-").find(key[0]) != std::string_view::npos) {

@@ -213,6 +213,19 @@ if wait_for keep "EXIT=0"; then
     pass "kept screen written to the normal screen" || fail "kept screen: $(screen_of keep)"
 fi
 
+# --- a failure report stays readable, after the terminal is restored ---
+start_shell failure 80 25
+run_probe failure
+wait_for failure "PROBE"
+tm send-keys -t failure e
+if wait_for failure "EXIT=1"; then
+  screen_of failure | grep -q "console_probe: Illegal function call (failure 5)" &&
+    pass "failure report on the normal screen, status 1" || fail "failure report: $(screen_of failure)"
+  expect_sane failure "after a failure report"
+else
+  fail "failure: $(screen_of failure)"
+fi
+
 # --- Ctrl-C ends cleanly; Ctrl-Z suspends and fg redraws ---
 start_shell jobs 80 25
 run_probe jobs

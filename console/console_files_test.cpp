@@ -1,8 +1,6 @@
 // The console's file operations through a real Console: the listing as the screen shows it,
 // text channels written by the print operations, and failures routed to the handler.
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/fake_front_end.h"
+#include "console/testing/temp_dir.h"
 
 namespace console {
 namespace {
@@ -21,20 +20,11 @@ namespace fs = std::filesystem;
 class ConsoleFiles : public ::testing::Test {
  protected:
   ConsoleFiles() {
-    std::string pattern = (fs::temp_directory_path() / "filesvc-console-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    dir = pattern;
     ConsoleOptions options;
     options.directory = dir;
     con.emplace(front, options);
     con->OnError([this](int number) { failures.push_back(number); });
   }
-  ~ConsoleFiles() override {
-    con.reset();
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-
   void Make(int count) {
     for (int i = 1; i <= count; ++i) std::ofstream(dir / ("F" + std::to_string(i) + ".shd"));
   }
@@ -56,7 +46,8 @@ class ConsoleFiles : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path dir;
+  testing::TempDir temp{"filesvc-console"};
+  fs::path dir = temp.Path();
   FakeFrontEnd front;
   std::optional<Console> con;
   std::vector<int> failures;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "console/failure.h"
+#include "console/testing/temp_dir.h"
 
 namespace console {
 namespace {
@@ -25,24 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-class TempDir {
+class TempDir : public testing::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "filesvc-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  TempDir() : testing::TempDir("filesvc-test") {}
 };
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
@@ -117,14 +103,14 @@ TEST(FailureMapping, EveryNumberHasItsOwnName) {
 class BlockFiles : public ::testing::Test {
  protected:
   TempDir dir;
-  FileServices files{dir.path()};
+  FileServices files{dir.Path()};
 };
 
 TEST_F(BlockFiles, RoundTripWritesTheHeaderAndCreatesTheUpperCaseName) {
   const Bytes data = {1, 2, 3, 250, 0};
   ASSERT_EQ(files.SaveBlock("site1.shd", {0x1234, 622, 99}, data), 0);
-  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"SITE1.SHD"});
-  EXPECT_EQ(ReadFile(dir.path() / "SITE1.SHD"), BlockFile(5, data));
+  EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"SITE1.SHD"});
+  EXPECT_EQ(ReadFile(dir.Path() / "SITE1.SHD"), BlockFile(5, data));
 
   Bytes loaded(5, 0xEE);
   BlockHeader header;
@@ -136,10 +122,10 @@ TEST_F(BlockFiles, RoundTripWritesTheHeaderAndCreatesTheUpperCaseName) {
 }
 
 TEST_F(BlockFiles, SaveReplacesAnExistingNameOfAnotherCase) {
-  WriteFile(dir.path() / "Site1.shd", Bytes(300, 7));
+  WriteFile(dir.Path() / "Site1.shd", Bytes(300, 7));
   ASSERT_EQ(files.SaveBlock("SITE1.SHD", {0x1234, 622}, Bytes{9, 9}), 0);
-  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"Site1.shd"});
-  EXPECT_EQ(ReadFile(dir.path() / "Site1.shd"), BlockFile(2, {9, 9}));  // shorter: no tail left
+  EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"Site1.shd"});
+  EXPECT_EQ(ReadFile(dir.Path() / "Site1.shd"), BlockFile(2, {9, 9}));  // shorter: no tail left
 }
 
 TEST_F(BlockFiles, LoadOfCraftedFilesIsAllOrNothing) {
@@ -162,7 +148,7 @@ TEST_F(BlockFiles, LoadOfCraftedFilesIsAllOrNothing) {
       {"marker not examined", BlockFile(1, {5}, 0x00), 0, {5, 0xEE, 0xEE, 0xEE}},
   };
   for (const Case& c : cases) {
-    WriteFile(dir.path() / "CRAFTED.SHD", c.file);
+    WriteFile(dir.Path() / "CRAFTED.SHD", c.file);
     Bytes destination(4, 0xEE);
     BlockHeader header{1, 1, 1};
     EXPECT_EQ(files.LoadBlock("CRAFTED.SHD", destination, &header), c.failure) << c.what;
@@ -174,7 +160,7 @@ TEST_F(BlockFiles, LoadOfCraftedFilesIsAllOrNothing) {
 }
 
 TEST_F(BlockFiles, HeaderAloneAndMissingFiles) {
-  WriteFile(dir.path() / "BIG.SCR", BlockFile(50001, {}));
+  WriteFile(dir.Path() / "BIG.SCR", BlockFile(50001, {}));
   BlockHeader header;
   ASSERT_EQ(files.ReadBlockHeader("big.scr", &header), 0);
   EXPECT_EQ(header.length, 50001);
@@ -187,9 +173,9 @@ TEST_F(BlockFiles, HeaderAloneAndMissingFiles) {
 }
 
 TEST_F(BlockFiles, NamesThatWouldLeaveTheDirectoryAreRefused) {
-  fs::create_directory(dir.path() / "inner");
-  FileServices inner(dir.path() / "inner");
-  WriteFile(dir.path() / "OUTSIDE", BlockFile(1, {1}));
+  fs::create_directory(dir.Path() / "inner");
+  FileServices inner(dir.Path() / "inner");
+  WriteFile(dir.Path() / "OUTSIDE", BlockFile(1, {1}));
   const std::string names[] = {
       "", ".", "..", "A/B", "../OUTSIDE", "/tmp/X", std::string("A\0B", 3)};
   for (const std::string& name : names) {
@@ -200,42 +186,42 @@ TEST_F(BlockFiles, NamesThatWouldLeaveTheDirectoryAreRefused) {
     EXPECT_EQ(inner.Open(name, FileMode::Input, 1), failure::kBadFileNameOrNumber) << name;
     EXPECT_FALSE(inner.Find(name)) << name;
   }
-  EXPECT_TRUE(Names(dir.path() / "inner").empty());
-  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"OUTSIDE", "inner"}));
+  EXPECT_TRUE(Names(dir.Path() / "inner").empty());
+  EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"OUTSIDE", "inner"}));
 }
 
 TEST_F(BlockFiles, DataDirectoriesAreSearchedAfterTheDirectoryOnlyWhenAsked) {
   TempDir data;
-  FileServices with_data(dir.path(), {data.path()});
-  WriteFile(data.path() / "LOGO.SCR", BlockFile(1, {2}));
+  FileServices with_data(dir.Path(), {data.Path()});
+  WriteFile(data.Path() / "LOGO.SCR", BlockFile(1, {2}));
   Bytes destination(1, 0);
   EXPECT_EQ(with_data.LoadBlock("LOGO.SCR", destination, nullptr), failure::kFileNotFound);
   EXPECT_EQ(with_data.LoadBlock("logo.scr", destination, nullptr, true), 0);
   EXPECT_EQ(destination[0], 2);
 
-  WriteFile(dir.path() / "logo.SCR", BlockFile(1, {3}));
+  WriteFile(dir.Path() / "logo.SCR", BlockFile(1, {3}));
   EXPECT_EQ(with_data.LoadBlock("LOGO.SCR", destination, nullptr, true), 0);
   EXPECT_EQ(destination[0], 3);
   EXPECT_EQ(with_data.Open("Logo.scr", FileMode::Input, 1, true), 0);
 }
 
 TEST_F(BlockFiles, SaveKeepsPermissionsAndWritesThroughLinks) {
-  WriteFile(dir.path() / "KEEP.SHD", Bytes(10, 1));
-  fs::permissions(dir.path() / "KEEP.SHD", fs::perms(0640));
+  WriteFile(dir.Path() / "KEEP.SHD", Bytes(10, 1));
+  fs::permissions(dir.Path() / "KEEP.SHD", fs::perms(0640));
   ASSERT_EQ(files.SaveBlock("KEEP.SHD", {}, Bytes{1}), 0);
-  EXPECT_EQ(fs::status(dir.path() / "KEEP.SHD").permissions(), fs::perms(0640));
+  EXPECT_EQ(fs::status(dir.Path() / "KEEP.SHD").permissions(), fs::perms(0640));
 
-  fs::create_directory(dir.path() / "pics");
-  WriteFile(dir.path() / "pics" / "REAL.SHD", Bytes(10, 1));
-  fs::create_symlink("pics/REAL.SHD", dir.path() / "LINK.SHD");
-  fs::create_symlink(dir.path() / "pics" / "LATER.SHD", dir.path() / "DANGLING.SHD");
+  fs::create_directory(dir.Path() / "pics");
+  WriteFile(dir.Path() / "pics" / "REAL.SHD", Bytes(10, 1));
+  fs::create_symlink("pics/REAL.SHD", dir.Path() / "LINK.SHD");
+  fs::create_symlink(dir.Path() / "pics" / "LATER.SHD", dir.Path() / "DANGLING.SHD");
   ASSERT_EQ(files.SaveBlock("link.shd", {0x1234, 622}, Bytes{4}), 0);
   ASSERT_EQ(files.SaveBlock("DANGLING.SHD", {0x1234, 622}, Bytes{5}), 0);
-  EXPECT_TRUE(fs::is_symlink(dir.path() / "LINK.SHD"));
-  EXPECT_TRUE(fs::is_symlink(dir.path() / "DANGLING.SHD"));
-  EXPECT_EQ(ReadFile(dir.path() / "pics" / "REAL.SHD"), BlockFile(1, {4}));
-  EXPECT_EQ(ReadFile(dir.path() / "pics" / "LATER.SHD"), BlockFile(1, {5}));
-  EXPECT_EQ(Names(dir.path() / "pics"), (std::set<std::string>{"LATER.SHD", "REAL.SHD"}));
+  EXPECT_TRUE(fs::is_symlink(dir.Path() / "LINK.SHD"));
+  EXPECT_TRUE(fs::is_symlink(dir.Path() / "DANGLING.SHD"));
+  EXPECT_EQ(ReadFile(dir.Path() / "pics" / "REAL.SHD"), BlockFile(1, {4}));
+  EXPECT_EQ(ReadFile(dir.Path() / "pics" / "LATER.SHD"), BlockFile(1, {5}));
+  EXPECT_EQ(Names(dir.Path() / "pics"), (std::set<std::string>{"LATER.SHD", "REAL.SHD"}));
 }
 
 // --- injected faults ---
@@ -306,13 +292,14 @@ TEST_F(BlockFiles, AFailingStepLeavesTheOldFileAndNoTemporary) {
   };
   const Bytes old = BlockFile(3, {1, 2, 3});
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(c.step) << " errno " << c.error);
-    WriteFile(dir.path() / "SITE1.SHD", old);
+    SCOPED_TRACE(::testing::Message()
+                 << "step " << static_cast<int>(c.step) << " errno " << c.error);
+    WriteFile(dir.Path() / "SITE1.SHD", old);
     FaultyCalls calls(c.step, c.error);
     files.UseSystemCalls(calls);
     EXPECT_EQ(files.SaveBlock("SITE1.SHD", {0x1234, 622}, Bytes(100, 9)), c.failure);
-    EXPECT_EQ(ReadFile(dir.path() / "SITE1.SHD"), old);
-    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"SITE1.SHD"});
+    EXPECT_EQ(ReadFile(dir.Path() / "SITE1.SHD"), old);
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"SITE1.SHD"});
     files.UseSystemCalls(PlainCalls());
   }
 }
@@ -320,11 +307,11 @@ TEST_F(BlockFiles, AFailingStepLeavesTheOldFileAndNoTemporary) {
 TEST_F(BlockFiles, WithNoRoomForATemporaryTheFileIsWrittenInPlace) {
   FaultyCalls calls(FaultyCalls::Step::Open, EACCES);  // a read-only directory
   files.UseSystemCalls(calls);
-  WriteFile(dir.path() / "SITE1.SHD", Bytes(300, 1));
+  WriteFile(dir.Path() / "SITE1.SHD", Bytes(300, 1));
   ASSERT_EQ(files.SaveBlock("SITE1.SHD", {0x1234, 622}, Bytes{7, 7}), 0);
-  EXPECT_EQ(ReadFile(dir.path() / "SITE1.SHD"), BlockFile(2, {7, 7}));
+  EXPECT_EQ(ReadFile(dir.Path() / "SITE1.SHD"), BlockFile(2, {7, 7}));
   EXPECT_EQ(files.SaveBlock("NEW.SHD", {}, Bytes{7}), failure::kPermissionDenied);
-  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"SITE1.SHD"});
+  EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"SITE1.SHD"});
 }
 
 // Runs body in a child process (for mounts and a change of user that must not outlive a test).
@@ -370,34 +357,34 @@ std::string Expect(bool ok, const std::string& what) {
 }
 
 TEST_F(BlockFiles, ReadOnlyFilesAndDirectoriesAsAPlainUser) {
-  WriteFile(dir.path() / "SITE1.SHD", Bytes(300, 1));
-  WriteFile(dir.path() / "LOCKED.SHD", Bytes(300, 1));
+  WriteFile(dir.Path() / "SITE1.SHD", Bytes(300, 1));
+  WriteFile(dir.Path() / "LOCKED.SHD", Bytes(300, 1));
   EXPECT_CHILD_PASSES([&]() -> std::string {
     if (::geteuid() == 0) {
       constexpr uid_t kNobody = 65534;
       for (const char* name : {"", "SITE1.SHD", "LOCKED.SHD"}) {
-        if (::chown((dir.path() / name).c_str(), kNobody, kNobody) != 0) return "skip: chown";
+        if (::chown((dir.Path() / name).c_str(), kNobody, kNobody) != 0) return "skip: chown";
       }
       if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
         return "skip: cannot become an unprivileged user";
       }
     }
-    FileServices plain(dir.path());
-    fs::permissions(dir.path() / "LOCKED.SHD", fs::perms(0444));
+    FileServices plain(dir.Path());
+    fs::permissions(dir.Path() / "LOCKED.SHD", fs::perms(0444));
     if (int failure = plain.SaveBlock("LOCKED.SHD", {}, Bytes{7}); failure != 70) {
       return "save over a read-only file: " + std::to_string(failure);
     }
-    if (ReadFile(dir.path() / "LOCKED.SHD") != Bytes(300, 1)) return "read-only file changed";
+    if (ReadFile(dir.Path() / "LOCKED.SHD") != Bytes(300, 1)) return "read-only file changed";
 
-    fs::permissions(dir.path(), fs::perms(0555));
+    fs::permissions(dir.Path(), fs::perms(0555));
     if (int failure = plain.SaveBlock("SITE1.SHD", {0x1234, 622}, Bytes{7})) {
       return "save in place: " + std::to_string(failure);
     }
-    if (ReadFile(dir.path() / "SITE1.SHD") != BlockFile(1, {7})) return "content after save";
+    if (ReadFile(dir.Path() / "SITE1.SHD") != BlockFile(1, {7})) return "content after save";
     if (int failure = plain.SaveBlock("NEW.SHD", {}, Bytes{7}); failure != 70) {
       return "new file in a read-only directory: " + std::to_string(failure);
     }
-    return Expect(Names(dir.path()) == std::set<std::string>{"LOCKED.SHD", "SITE1.SHD"},
+    return Expect(Names(dir.Path()) == std::set<std::string>{"LOCKED.SHD", "SITE1.SHD"},
                   "names afterwards");
   });
 }
@@ -421,8 +408,8 @@ std::string MountTmpfs(const fs::path& directory, const char* size) {
 TEST(RealDevices, AFullDiskFailsTheSaveWith61AndKeepsTheEarlierFile) {
   TempDir dir;
   EXPECT_CHILD_PASSES([&]() -> std::string {
-    if (std::string skip = MountTmpfs(dir.path(), "64k"); !skip.empty()) return skip;
-    FileServices files(dir.path());
+    if (std::string skip = MountTmpfs(dir.Path(), "64k"); !skip.empty()) return skip;
+    FileServices files(dir.Path());
     Listing listing;
     if (files.List("*", &listing) != failure::kFileNotFound) return "empty disk lists nothing";
     if (files.SaveBlock("SITE1.SHD", {}, Bytes(228, 1)) != 0) return "first save";
@@ -430,17 +417,17 @@ TEST(RealDevices, AFullDiskFailsTheSaveWith61AndKeepsTheEarlierFile) {
     if (listing.freeBytes == 0 || listing.freeBytes > 64 * 1024) {
       return "free bytes of a 64k disk: " + std::to_string(listing.freeBytes);
     }
-    const Bytes earlier = ReadFile(dir.path() / "SITE1.SHD");
+    const Bytes earlier = ReadFile(dir.Path() / "SITE1.SHD");
     {
-      std::ofstream filler(dir.path() / "FILLER", std::ios::binary);
+      std::ofstream filler(dir.Path() / "FILLER", std::ios::binary);
       std::string block(4096, 'x');
       while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
     }
     if (int failure = files.SaveBlock("SITE1.SHD", {}, Bytes(228, 2)); failure != 61) {
       return "save onto a full disk: " + std::to_string(failure);
     }
-    if (ReadFile(dir.path() / "SITE1.SHD") != earlier) return "earlier file changed";
-    if (Names(dir.path()) != std::set<std::string>{"FILLER", "SITE1.SHD"}) return "leftovers";
+    if (ReadFile(dir.Path() / "SITE1.SHD") != earlier) return "earlier file changed";
+    if (Names(dir.Path()) != std::set<std::string>{"FILLER", "SITE1.SHD"}) return "leftovers";
     if (int failure = files.Open("REPORT.TXT", FileMode::Output, 3)) {
       return "open on a full disk: " + std::to_string(failure);
     }
@@ -454,10 +441,10 @@ TEST(RealDevices, AFullDiskFailsTheSaveWith61AndKeepsTheEarlierFile) {
 TEST(RealDevices, AReadOnlyDiskRefusesWritesWith70AndStillReads) {
   TempDir dir;
   EXPECT_CHILD_PASSES([&]() -> std::string {
-    if (std::string skip = MountTmpfs(dir.path(), "1m"); !skip.empty()) return skip;
-    FileServices files(dir.path());
+    if (std::string skip = MountTmpfs(dir.Path(), "1m"); !skip.empty()) return skip;
+    FileServices files(dir.Path());
     if (files.SaveBlock("SITE1.SHD", {}, Bytes{1, 2}) != 0) return "save before remount";
-    if (::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+    if (::mount(nullptr, dir.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
       return std::string("skip: cannot remount read-only: ") + std::strerror(errno);
     }
     const struct {
@@ -475,7 +462,7 @@ TEST(RealDevices, AReadOnlyDiskRefusesWritesWith70AndStillReads) {
     }
     Bytes loaded(2, 0);
     if (files.LoadBlock("site1.shd", loaded, nullptr) != 0 || loaded != Bytes{1, 2}) return "load";
-    return Expect(Names(dir.path()) == std::set<std::string>{"SITE1.SHD"}, "names afterwards");
+    return Expect(Names(dir.Path()) == std::set<std::string>{"SITE1.SHD"}, "names afterwards");
   });
 }
 
@@ -484,13 +471,13 @@ TEST(RealDevices, AReadOnlyDiskRefusesWritesWith70AndStillReads) {
 class TextChannels : public ::testing::Test {
  protected:
   TempDir dir;
-  FileServices files{dir.path()};
+  FileServices files{dir.Path()};
 };
 
 TEST_F(TextChannels, OutputAppendAndInput) {
   ASSERT_EQ(files.Open("report.txt", FileMode::Output, 3), 0);
   ASSERT_EQ(files.Write(3, "Small"), 0);
-  EXPECT_EQ(ReadText(dir.path() / "REPORT.TXT"), "Small");  // written at once
+  EXPECT_EQ(ReadText(dir.Path() / "REPORT.TXT"), "Small");  // written at once
   ASSERT_EQ(files.Write(3, " hydro\r\n"), 0);
   ASSERT_EQ(files.Close(3), 0);
   EXPECT_FALSE(files.IsOpen(3));
@@ -498,7 +485,7 @@ TEST_F(TextChannels, OutputAppendAndInput) {
   ASSERT_EQ(files.Open("Report.Txt", FileMode::Append, 3), 0);
   ASSERT_EQ(files.Write(3, "two\nthree\rfour\r\n\r\nlast"), 0);
   ASSERT_EQ(files.Close(3), 0);
-  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"REPORT.TXT"});
+  EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"REPORT.TXT"});
 
   ASSERT_EQ(files.Open("REPORT.TXT", FileMode::Input, 1), 0);
   std::vector<std::string> lines;
@@ -511,11 +498,11 @@ TEST_F(TextChannels, OutputAppendAndInput) {
   EXPECT_EQ(files.CloseAll(), 0);
   EXPECT_FALSE(files.IsOpen(1));
   EXPECT_FALSE(files.IsOpen(2));
-  EXPECT_EQ(ReadText(dir.path() / "REPORT.TXT"), "");
+  EXPECT_EQ(ReadText(dir.Path() / "REPORT.TXT"), "");
 }
 
 TEST_F(TextChannels, ALineEndSplitAcrossReads) {
-  WriteText(dir.path() / "LONG.TXT", std::string(4095, 'x') + "\r\ny");
+  WriteText(dir.Path() / "LONG.TXT", std::string(4095, 'x') + "\r\ny");
   ASSERT_EQ(files.Open("LONG.TXT", FileMode::Input, 1), 0);
   std::string line;
   ASSERT_EQ(files.ReadLine(1, &line), 0);
@@ -526,8 +513,8 @@ TEST_F(TextChannels, ALineEndSplitAcrossReads) {
 }
 
 TEST_F(TextChannels, Misuse) {
-  WriteText(dir.path() / "IN.TXT", "a\r\n");
-  fs::create_directory(dir.path() / "SUB");
+  WriteText(dir.Path() / "IN.TXT", "a\r\n");
+  fs::create_directory(dir.Path() / "SUB");
   ASSERT_EQ(files.Open("IN.TXT", FileMode::Input, 1), 0);
   ASSERT_EQ(files.Open("OUT.TXT", FileMode::Output, 2), 0);
   std::string line;
@@ -549,7 +536,7 @@ TEST_F(TextChannels, Misuse) {
       {"close of channel 16", files.Close(16), 52},
   };
   for (const auto& c : cases) EXPECT_EQ(c.failure, c.expected) << c.what;
-  EXPECT_FALSE(fs::exists(dir.path() / "X.TXT"));
+  EXPECT_FALSE(fs::exists(dir.Path() / "X.TXT"));
 }
 
 TEST_F(TextChannels, AFailureShowsAtTheWriteOrAtTheClose) {
@@ -581,10 +568,10 @@ TEST_F(TextChannels, AFailureShowsAtTheWriteOrAtTheClose) {
 class Listings : public ::testing::Test {
  protected:
   void Make(std::initializer_list<const char*> names) {
-    for (const char* name : names) WriteText(dir.path() / name, "");
+    for (const char* name : names) WriteText(dir.Path() / name, "");
   }
   TempDir dir;
-  FileServices files{dir.path()};
+  FileServices files{dir.Path()};
 };
 
 std::vector<std::string> Shown(const Listing& listing) {
@@ -598,12 +585,12 @@ std::vector<std::string> Shown(const Listing& listing) {
 TEST_F(Listings, MatchesWithoutCaseAndSortsByUpperCaseName) {
   Make({"b.shd", "A.SHD", "c.txt", ".hidden.shd", "averyverylongname.shd", "noext", "a.b.shd",
         "x.shdx"});
-  fs::create_directory(dir.path() / "Sub.shd");
+  fs::create_directory(dir.Path() / "Sub.shd");
   Listing listing;
   ASSERT_EQ(files.List("*.shd", &listing), 0);
   EXPECT_EQ(Shown(listing),
             (std::vector<std::string>{"A.B.SHD", "A.SHD", "AVERYVE~.SHD", "B.SHD", "SUB.SHD/"}));
-  EXPECT_EQ(listing.directory, dir.path().string());
+  EXPECT_EQ(listing.directory, dir.Path().string());
   EXPECT_GT(listing.freeBytes, 0u);
 
   ASSERT_EQ(files.List("?.S*", &listing), 0);
@@ -618,11 +605,11 @@ TEST_F(Listings, NothingMatchingIs53WithTheDirectoryFilledIn) {
   Make({"a.txt"});
   Listing listing;
   EXPECT_EQ(files.List("*.SHD", &listing), failure::kFileNotFound);
-  EXPECT_EQ(listing.directory, dir.path().string());
+  EXPECT_EQ(listing.directory, dir.Path().string());
   EXPECT_TRUE(listing.entries.empty());
   EXPECT_EQ(files.List("../*", &listing), failure::kBadFileNameOrNumber);
 
-  FileServices gone(dir.path() / "gone");
+  FileServices gone(dir.Path() / "gone");
   EXPECT_EQ(gone.List("*", &listing), failure::kPathNotFound);
 }
 

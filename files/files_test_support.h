@@ -4,12 +4,9 @@
 // operations asked of it.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,41 +14,23 @@
 #include "console/console.h"
 #include "console/failure.h"
 #include "console/fake_front_end.h"
+#include "console/testing/file_bytes.h"
+#include "console/testing/screen_line.h"
+#include "console/testing/temp_dir.h"
 #include "files/grid.h"
 #include "files/value_set_file.h"
 #include "hydro/values.h"
 
 namespace files::testing {
 
-class TempDir {
+using console::testing::ReadBytes;
+using console::testing::ScreenLine;
+using console::testing::WriteBytes;
+
+class TempDir : public console::testing::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "files-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : console::testing::TempDir("files-test") {}
 };
-
-inline std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 inline std::string Bytes(std::initializer_list<int> values) {
   std::string bytes;
@@ -64,15 +43,6 @@ inline std::string ValueSetFileBytes(const hydro::Values& values) {
   const ValueSetData data = EncodeValues(values);
   return Bytes({0xFD, kValueSetSegment & 0xFF, kValueSetSegment >> 8, 0x6E, 0x02, 0xE4, 0x00}) +
          std::string(data.begin(), data.end());
-}
-
-// Screen line `row` as code-page-437 bytes, 80 of them.
-inline std::string ScreenLine(const console::ScreenModel& model, int row) {
-  std::string line;
-  for (int column = 1; column <= console::kColumns; ++column) {
-    line += static_cast<char>(model.Cell(row, column).character);
-  }
-  return line;
 }
 
 // The fake front end, remembering the prompt line as it stood each time a key was taken.

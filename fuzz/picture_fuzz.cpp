@@ -2,46 +2,26 @@
 // draws its logo: any file must load or fail cleanly, and drawing must never touch memory
 // outside the buffer or the screen.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "console/file_services.h"
 #include "console/graphics.h"
 #include "console/screen_model.h"
-
-namespace {
-
-const std::filesystem::path& ScratchDirectory() {
-  static const std::filesystem::path dir = [] {
-    auto path =
-        std::filesystem::temp_directory_path() / ("ww-picture-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(ScratchDirectory(), ignored);
-    });
-    return path;
-  }();
-  return dir;
-}
-
-}  // namespace
+#include "console/testing/file_bytes.h"
+#include "console/testing/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto& dir = ScratchDirectory();
-  {
-    std::ofstream out(dir / "FUZZ.SCR", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  console::FileServices files(dir);
+  // The readers take a file name: each input becomes the one file of a directory of our own.
+  static const console::testing::TempDir dir("ww-picture-fuzz");
+  console::testing::WriteBytes(dir.Path() / "FUZZ.SCR",
+                               std::string_view(reinterpret_cast<const char*>(data), size));
+  console::FileServices files(dir.Path());
   std::vector<std::uint16_t> gfile(25000, 0);
   console::BlockHeader header;
   auto bytes = std::as_writable_bytes(std::span(gfile));

@@ -2,44 +2,24 @@
 // values exactly as they were, and whatever loads (NaN and infinities included) must go
 // through the report's value formatting without trouble.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <string_view>
 
+#include "console/testing/file_bytes.h"
+#include "console/testing/temp_dir.h"
 #include "files/report_lines.h"
 #include "files/value_set_file.h"
 #include "hydro/values.h"
 
-namespace {
-
-const std::filesystem::path& ScratchDirectory() {
-  static const std::filesystem::path dir = [] {
-    auto path = std::filesystem::temp_directory_path() /
-                ("ww-value-set-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(ScratchDirectory(), ignored);
-    });
-    return path;
-  }();
-  return dir;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto& dir = ScratchDirectory();
-  {
-    std::ofstream out(dir / "FUZZ.SHD", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  console::FileServices files(dir);
+  // The readers take a file name: each input becomes the one file of a directory of our own.
+  static const console::testing::TempDir dir("ww-value-set-fuzz");
+  console::testing::WriteBytes(dir.Path() / "FUZZ.SHD",
+                               std::string_view(reinterpret_cast<const char*>(data), size));
+  console::FileServices files(dir.Path());
   hydro::Values values;
   values.fill(7.0f);
   const hydro::Values before = values;

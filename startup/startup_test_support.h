@@ -2,41 +2,25 @@
 // What the intro library's tests share: a console on a fake front end in a directory of its
 // own, the shared variables, the screen's text line by line, and .SCR pictures made to order.
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/fake_front_end.h"
+#include "console/testing/temp_dir.h"
 #include "startup/intro.h"
 
 namespace startup::testing {
 
-class TempDir {
+class TempDir : public console::testing::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "startup-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : console::testing::TempDir("startup-test") {}
 };
 
 // A picture in the capture layout: width, height, then per row four bit planes.

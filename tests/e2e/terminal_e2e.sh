@@ -166,6 +166,17 @@ fi
 tm send-keys -t mono q
 wait_for mono "EXIT=0" || fail "mono: no end"
 
+# --- 24-bit colour where the terminal says it has it ---
+start_shell direct 80 25
+run_probe direct COLORTERM=truecolor
+if wait_for direct "PROBE"; then
+  tm capture-pane -e -p -t direct | sed -n 1p | grep -q '48;2;0;0;170m.*38;2;255;255;85mPROBE' &&
+    pass "COLORTERM=truecolor: the EGA's own RGB" ||
+    fail "24-bit: $(tm capture-pane -e -p -t direct | sed -n 1p | cat -v)"
+fi
+tm send-keys -t direct q
+wait_for direct "EXIT=0" || fail "direct: no end"
+
 # --- a locale without UTF-8: line drawing set and ASCII stand-ins ---
 start_shell ascii 80 25
 run_probe ascii LANG=C LC_ALL=C

@@ -10,10 +10,10 @@
 namespace sheet {
 namespace {
 
-using testing::DumpHeader;
 using testing::DumpLine;
 using testing::kEga;
 using testing::kMono;
+using testing::ReportHeader;
 using testing::Reports;
 using testing::RunSheet;
 
@@ -98,7 +98,7 @@ TEST(CursorKeys, VisitEveryValueField) {
     for (int i = 0; i < 7; ++i) script += "<Left><dump>";
     std::vector<std::string> positions;
     for (const std::string& dump : Reports(RunSheet(script, display).out)) {
-      const std::string header = DumpHeader(dump);
+      const std::string header = ReportHeader(dump);
       positions.push_back(header.substr(header.find("cursor=")));
     }
     std::vector<std::string> expected;

@@ -11,11 +11,11 @@ namespace sheet {
 namespace {
 
 using testing::Columns;
-using testing::DumpHeader;
 using testing::DumpLine;
 using testing::ExpectGolden;
 using testing::kEga;
 using testing::kMono;
+using testing::ReportHeader;
 using testing::Reports;
 using testing::RunSheet;
 
@@ -41,7 +41,7 @@ TEST_P(GallonAnswer, SetsTheFactorOnlyOnEnterAfterTwoLetters) {
   const AnswerCase& c = GetParam();
   const testing::Run run = RunSheet(std::string("<Enter>") + c.keys + "<dump>");
   const std::string dump = Reports(run.out).back();
-  EXPECT_EQ(DumpHeader(dump).starts_with("#screen mode=text lines=43"), c.reaches_grid) << dump;
+  EXPECT_EQ(ReportHeader(dump).starts_with("#screen mode=text lines=43"), c.reaches_grid) << dump;
   EXPECT_EQ(hydro::GallonFactor(run.state.Values), c.gallon_factor);
 }
 
@@ -92,8 +92,8 @@ TEST(GallonQuestion, EchoesTheLettersBeforeABlockCursor) {
     EXPECT_EQ(Columns(DumpLine(reports[0], kAnswerRow), kAnswerColumn, 3), c.shown) << c.keys;
     EXPECT_EQ(DumpLine(reports[1], kAnswerRow).substr((kAnswerColumn - 1) * 2, 6), c.attributes)
         << c.keys;
-    EXPECT_EQ(DumpHeader(reports[0]), "#screen mode=graphics lines=25 cursor=15," +
-                                          std::to_string(c.cursor_column) + " visible=0")
+    EXPECT_EQ(ReportHeader(reports[0]), "#screen mode=graphics lines=25 cursor=15," +
+                                            std::to_string(c.cursor_column) + " visible=0")
         << c.keys;
   }
 }

@@ -12,11 +12,11 @@
 namespace sheet {
 namespace {
 
-using testing::DumpHeader;
 using testing::DumpLine;
 using testing::ExpectGolden;
 using testing::kEga;
 using testing::kMono;
+using testing::ReportHeader;
 using testing::Reports;
 using testing::RunSheet;
 
@@ -37,8 +37,8 @@ TEST(HelpScreen, ReturnsToTheSameCellWithoutTheVersionLine) {
         Reports(RunSheet(std::string(testing::kToGrid) + std::string(kHelpThenBack), display).out);
     ASSERT_EQ(reports.size(), 6u);
     const std::string& back = reports[3];
-    EXPECT_EQ(DumpHeader(back), ega ? "#screen mode=text lines=43 cursor=10,12 visible=1"
-                                    : "#screen mode=text lines=25 cursor=7,12 visible=1");
+    EXPECT_EQ(ReportHeader(back), ega ? "#screen mode=text lines=43 cursor=10,12 visible=1"
+                                      : "#screen mode=text lines=25 cursor=7,12 visible=1");
     EXPECT_EQ(DumpLine(back, ega ? 43 : 25).substr(0, 9), "CELL 10: ");
     EXPECT_EQ(DumpLine(back, 1).substr(0, 5), "READY");
     if (ega) {

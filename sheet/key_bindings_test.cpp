@@ -117,8 +117,9 @@ TEST(Keys, FileKeysSaveReportAndLoadTheGrid) {
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "SITE1.TXT"));
     EXPECT_EQ(run.state.Files.ValueSetName, "SITE1");
     for (const std::string& dump : reports) {
-      EXPECT_EQ(testing::DumpHeader(dump), ega ? "#screen mode=text lines=43 cursor=10,2 visible=1"
-                                               : "#screen mode=text lines=25 cursor=7,2 visible=1");
+      EXPECT_EQ(testing::ReportHeader(dump),
+                ega ? "#screen mode=text lines=43 cursor=10,2 visible=1"
+                    : "#screen mode=text lines=25 cursor=7,2 visible=1");
       EXPECT_TRUE(testing::DumpLine(dump, 1).starts_with("READY  "));
       EXPECT_TRUE(testing::DumpLine(dump, ega ? 43 : 25).starts_with("CELL 9 : STATIC"));
       EXPECT_EQ(testing::FieldText(dump, ega, 9), "  100.00") << "saved, then loaded back";

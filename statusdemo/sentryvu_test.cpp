@@ -13,11 +13,11 @@
 namespace statusdemo {
 namespace {
 
-using testing::Body;
 using testing::Columns;
-using testing::Header;
 using testing::kEga;
 using testing::kMono;
+using testing::ReportHeader;
+using testing::ReportLines;
 using testing::Reports;
 using testing::RunHeadless;
 
@@ -29,7 +29,7 @@ TEST(DisplayCheck, TextOnlyDisplayShowsTheTextIntroThenTheMessageAndEnds) {
   ASSERT_EQ(reports.size(), 2u);
 
   // The intro's text form, with the five-line name panel of this program.
-  const std::vector<std::string> intro = Body(reports[0]);
+  const std::vector<std::string> intro = ReportLines(reports[0]);
   ASSERT_EQ(intro.size(), 25u);
   for (int row : {17, 18, 20, 21}) EXPECT_EQ(Columns(intro[row - 1], 23, 33), std::string(33, ' '));
   EXPECT_EQ(Columns(intro[18], 23, 33),
@@ -37,7 +37,7 @@ TEST(DisplayCheck, TextOnlyDisplayShowsTheTextIntroThenTheMessageAndEnds) {
   EXPECT_EQ(Columns(intro[23], 29, 25), "Press any key to continue");
 
   // The final screen: the message on the second line and nothing else.
-  const std::vector<std::string> final_screen = Body(reports[1]);
+  const std::vector<std::string> final_screen = ReportLines(reports[1]);
   ASSERT_EQ(final_screen.size(), 25u);
   for (int line = 1; line <= 25; ++line) {
     const std::string expected =
@@ -87,7 +87,7 @@ TEST_P(ClosingScreen, ShowsTheMessageAndAddressFromTheProjectionScreensTextColum
   });
   const std::vector<std::string> reports = Reports(run.out);
   ASSERT_EQ(reports.size(), 2u);
-  const std::vector<std::string> screen = Body(reports[0]);
+  const std::vector<std::string> screen = ReportLines(reports[0]);
   ASSERT_EQ(screen.size(), 25u);
 
   const std::vector<std::string> expected = {
@@ -113,8 +113,9 @@ TEST_P(ClosingScreen, ShowsTheMessageAndAddressFromTheProjectionScreensTextColum
     EXPECT_EQ(Columns(screen[20], 33, 13), "Press any key");
   }
 
-  EXPECT_TRUE(Header(reports[1]).starts_with("#screen mode=text lines=25 ")) << Header(reports[1]);
-  for (const std::string& line : Body(reports[1])) EXPECT_EQ(line, kBlankLine);
+  EXPECT_TRUE(ReportHeader(reports[1]).starts_with("#screen mode=text lines=25 "))
+      << ReportHeader(reports[1]);
+  for (const std::string& line : ReportLines(reports[1])) EXPECT_EQ(line, kBlankLine);
   EXPECT_EQ(run.status, 0);
 }
 

@@ -14,10 +14,10 @@ namespace statusdemo {
 namespace {
 
 using testing::AttrAt;
-using testing::Body;
 using testing::Columns;
 using testing::Glyphs;
-using testing::Header;
+using testing::ReportHeader;
+using testing::ReportLines;
 using testing::Reports;
 using testing::RunHeadless;
 
@@ -78,15 +78,16 @@ TEST(StatusLoop, EachSecondShowsANewReadingAndNothingElseChanges) {
       RunHeadless(" <dump><attrs><wait 1><dump><attrs><wait 1><dump><attrs><wait 1><dump><attrs>");
   const std::vector<std::string> reports = Reports(run.out);
   ASSERT_EQ(reports.size(), 8u);
-  const std::vector<std::string> drawn_text = Body(reports[0]);
-  const std::vector<std::string> drawn_colours = Body(reports[1]);
+  const std::vector<std::string> drawn_text = ReportLines(reports[0]);
+  const std::vector<std::string> drawn_colours = ReportLines(reports[1]);
   for (int second = 1; second <= 3; ++second) {
     SCOPED_TRACE("second " + std::to_string(second));
-    const std::vector<std::string> text = Body(reports[2 * second]);
-    const std::vector<std::string> colours = Body(reports[2 * second + 1]);
+    const std::vector<std::string> text = ReportLines(reports[2 * second]);
+    const std::vector<std::string> colours = ReportLines(reports[2 * second + 1]);
     ASSERT_EQ(text.size(), 25u);
-    EXPECT_TRUE(Header(reports[2 * second]).starts_with("#screen mode=text lines=25 cursor=23,31 "))
-        << Header(reports[2 * second]);
+    EXPECT_TRUE(
+        ReportHeader(reports[2 * second]).starts_with("#screen mode=text lines=25 cursor=23,31 "))
+        << ReportHeader(reports[2 * second]);
     CheckedBallastReading(text, colours);
     ExpectSameOutsideTheLiveCells(text, colours, drawn_text, drawn_colours);
   }
@@ -100,8 +101,8 @@ TEST(StatusLoop, FirstPassDrawsAtOnceThenAStandingClockAndOtherKeysChangeNothing
       "<dump><attrs>");
   const std::vector<std::string> reports = Reports(run.out);
   ASSERT_EQ(reports.size(), 4u);
-  const std::vector<std::string> text = Body(reports[0]);
-  const std::vector<std::string> colours = Body(reports[1]);
+  const std::vector<std::string> text = ReportLines(reports[0]);
+  const std::vector<std::string> colours = ReportLines(reports[1]);
   ASSERT_EQ(text.size(), 25u);
   CheckedBallastReading(text, colours);
   EXPECT_EQ(reports[2], reports[0]) << "the screen changed with the clock standing";
@@ -120,12 +121,14 @@ TEST_P(QuitKey, LeadsToTheClosingScreenAndAnyKeyEndsTheProgram) {
       RunHeadless(std::string(" <wait 2>") + GetParam().key + "<dump>x<dump><palette>");
   const std::vector<std::string> reports = Reports(run.out);
   ASSERT_EQ(reports.size(), 3u);
-  EXPECT_TRUE(Header(reports[0]).starts_with("#screen mode=graphics lines=25 "))
-      << Header(reports[0]);
-  EXPECT_EQ(Columns(Body(reports[0])[2], 14, 43), "THANKS FOR WATCHING THIS QUILLMOOR SOFTWARE");
+  EXPECT_TRUE(ReportHeader(reports[0]).starts_with("#screen mode=graphics lines=25 "))
+      << ReportHeader(reports[0]);
+  EXPECT_EQ(Columns(ReportLines(reports[0])[2], 14, 43),
+            "THANKS FOR WATCHING THIS QUILLMOOR SOFTWARE");
   // After the key: plain text, cleared, default palette, a normal end.
-  EXPECT_TRUE(Header(reports[1]).starts_with("#screen mode=text lines=25 ")) << Header(reports[1]);
-  for (const std::string& line : Body(reports[1])) EXPECT_EQ(line, std::string(80, ' '));
+  EXPECT_TRUE(ReportHeader(reports[1]).starts_with("#screen mode=text lines=25 "))
+      << ReportHeader(reports[1]);
+  for (const std::string& line : ReportLines(reports[1])) EXPECT_EQ(line, std::string(80, ' '));
   EXPECT_EQ(reports[2], "#palette 0 1 2 3 4 5 20 7 56 57 58 59 60 61 62 63\n");
   EXPECT_EQ(run.status, 0);
 }

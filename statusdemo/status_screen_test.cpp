@@ -12,10 +12,10 @@ namespace statusdemo {
 namespace {
 
 using testing::AttrAt;
-using testing::Body;
 using testing::Columns;
 using testing::Glyphs;
-using testing::Header;
+using testing::ReportHeader;
+using testing::ReportLines;
 using testing::Reports;
 using testing::RunHeadless;
 
@@ -33,7 +33,7 @@ DrawnScreen Drawn() {
   const std::vector<std::string> reports = Reports(run.out);
   EXPECT_EQ(reports.size(), 3u);
   if (reports.size() != 3) return {};
-  return {reports[0], reports[1], reports[2], Body(reports[0]), Body(reports[1])};
+  return {reports[0], reports[1], reports[2], ReportLines(reports[0]), ReportLines(reports[1])};
 }
 
 TEST(StatusScreen, MatchesItsGoldenScreen) {
@@ -44,8 +44,8 @@ TEST(StatusScreen, MatchesItsGoldenScreen) {
 
 TEST(StatusScreen, FillsExactlyTwentyFiveLinesWithTheFullTitleBar) {
   const DrawnScreen screen = Drawn();
-  EXPECT_TRUE(Header(screen.dump).starts_with("#screen mode=text lines=25 cursor=25,60 "))
-      << Header(screen.dump);
+  EXPECT_TRUE(ReportHeader(screen.dump).starts_with("#screen mode=text lines=25 cursor=25,60 "))
+      << ReportHeader(screen.dump);
   ASSERT_EQ(screen.text.size(), 25u);
   EXPECT_EQ(screen.text[0],
             "SCREEN DEMO - REAL TIME SYSTEM STATUS            QDX SMALL HYDRO CONTROL SYSTEMS");

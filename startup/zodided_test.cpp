@@ -1,10 +1,6 @@
 // The zodided demonstration run as a program: headless key scripts on both displays, the
 // command line, and a damaged picture.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/file_bytes.h"
+#include "console/testing/golden_file.h"
+#include "console/testing/program_run.h"
+#include "console/testing/screen_reports.h"
 #include "startup/startup_test_support.h"
 #include "startup/zodided_demo.h"
 
@@ -21,82 +21,34 @@ namespace startup {
 namespace {
 
 namespace fs = std::filesystem;
+using console::testing::Dumps;
+using console::testing::ProgramRun;
+using console::testing::ReadBytes;
+using console::testing::WriteBytes;
 using testing::PictureBytes;
 using testing::TempDir;
 using testing::WriteBlockFile;
-
-fs::path BinDir() {
-  if (const char* bin = std::getenv("WW_BIN")) return bin;
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
-}
 
 fs::path SourceDir() {
   if (const char* source = std::getenv("WW_SOURCE")) return source;
   return fs::path(__FILE__).parent_path().parent_path();
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-
-  // The screens the script's <dump> tokens printed, each its header and its lines.
-  std::vector<std::vector<std::string>> Screens() const {
-    std::vector<std::vector<std::string>> screens;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (line.starts_with("#screen")) screens.emplace_back();
-      if (!screens.empty()) screens.back().push_back(line);
-    }
-    return screens;
-  }
-};
-
 // Runs zodided headless in `directory` (pictures there are found first; the data directory
 // is an empty one, so that the suite's own pictures stay out of the way).
 ProgramRun RunZodided(const fs::path& directory, const std::string& display,
                       const std::string& keys, const std::vector<std::string>& arguments = {}) {
-  const fs::path out = directory / ".out", err = directory / ".err";
   const fs::path no_pictures = directory / ".no-pictures";
   fs::create_directories(no_pictures);
-  std::vector<std::string> argv = {
-      (BinDir() / "zodided").string(), "--headless", "--display", display, "--keys", keys};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    setenv("WEIRWISE_DATA_DIR", no_pictures.c_str(), 1);
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out_fd, 1);
-    dup2(err_fd, 2);
-    std::vector<char*> raw;
-    for (std::string& arg : argv) raw.push_back(arg.data());
-    raw.push_back(nullptr);
-    execv(raw[0], raw.data());
-    _exit(127);
-  }
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  ProgramRun run;
-  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  run.out = ReadFile(out);
-  run.err = ReadFile(err);
-  return run;
+  std::vector<std::string> words = {"--headless", "--display", display, "--keys", keys};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return console::testing::RunProgram("zodided", words, directory,
+                                      {{"WEIRWISE_DATA_DIR", no_pictures.string()}});
 }
 
 // The graphics screen of a <fb> report: attribute of (x, y).
 struct Framebuffer {
-  explicit Framebuffer(const fs::path& path) : bytes(ReadFile(path)) {
+  explicit Framebuffer(const fs::path& path) : bytes(ReadBytes(path)) {
     const std::string header = "P5\n640 350\n15\n";
     EXPECT_TRUE(bytes.starts_with(header)) << path;
     bytes.erase(0, header.size());
@@ -111,11 +63,11 @@ struct Framebuffer {
 // Compares a run's whole output with a golden file; WW_UPDATE_GOLDEN=1 writes it instead.
 void ExpectGolden(const std::string& output, const std::string& name) {
   const fs::path golden = SourceDir() / "startup" / "testdata" / name;
-  if (const char* update = std::getenv("WW_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    std::ofstream(golden, std::ios::binary) << output;
+  if (console::testing::UpdatingGoldenFiles()) {
+    WriteBytes(golden, output);
     return;
   }
-  const std::string expected = ReadFile(golden);
+  const std::string expected = ReadBytes(golden);
   ASSERT_FALSE(expected.empty()) << "no golden file " << golden;
   if (output == expected) return;
   std::istringstream got(output), want(expected);
@@ -161,7 +113,7 @@ TEST(Zodided, WholeDemonstrationOnTheTextDisplay) {
   EXPECT_EQ(run.err, "");
   ExpectGolden(run.out, "zodided_mono.txt");
 
-  const auto screens = run.Screens();
+  const auto screens = Dumps(run.out);
   ASSERT_EQ(screens.size(), 15u);
   // The usage page, then the two file names in their print zones.
   EXPECT_EQ(screens[0][20],
@@ -207,7 +159,7 @@ TEST(Zodided, WholeDemonstrationOnTheColourDisplay) {
   EXPECT_EQ(closing(80, 100), 9);
   EXPECT_EQ(closing(540, 240), 1);
 
-  const auto screens = run.Screens();
+  const auto screens = Dumps(run.out);
   ASSERT_EQ(screens.size(), 15u);
   EXPECT_EQ(screens[0][2],
             "    Logo file: TESTLOGO.SCR Program Name File: TESTNAME.SCR" + std::string(21, ' '));
@@ -245,7 +197,7 @@ TEST(Zodided, CommandLineGivesTheTwoNames) {
     TempDir dir;
     const ProgramRun run = RunZodided(dir.Path(), "mono", "<dump>1x<dump>", c.arguments);
     EXPECT_EQ(run.status, 0) << run.err;
-    const auto screens = run.Screens();
+    const auto screens = Dumps(run.out);
     ASSERT_EQ(screens.size(), 2u);
     const std::string& line = screens[0][2];
     if (c.file_line) {
@@ -276,7 +228,7 @@ TEST(Zodided, NamesAreLookedUpAsTheCommandLineGivesThem) {
     const Framebuffer intro(fb);
     EXPECT_EQ(intro(90, 30), 12);
     EXPECT_EQ(intro(1, 200), two_blanks ? 1 : 14);
-    const auto screens = run.Screens();
+    const auto screens = Dumps(run.out);
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(screens[0][24].substr(28, 25),
               two_blanks ? "Press any key to continue" : std::string(25, ' '));

@@ -1,10 +1,6 @@
 // The file keys and the batch command's file options as a user meets them: the built
 // `weirwise`, run headless (or as `weirwise calc`) in a directory of the test's own.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,90 +10,31 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/program_run.h"
+#include "console/testing/screen_reports.h"
 #include "files/files_test_support.h"
 #include "files/private_mounts.h"
 #include "files/value_set_file.h"
 
 namespace {
 
+using console::testing::Columns;
+using console::testing::Dumps;
+using console::testing::ProgramRun;
 using files::testing::Padded;
 using files::testing::ReadBytes;
 using files::testing::TempDir;
 using files::testing::ValueSetFileBytes;
 using files::testing::WriteBytes;
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Program() {
-  const char* bin = std::getenv("WW_BIN");
-  // Absolute, since the program runs in a directory of its own.
-  return std::filesystem::absolute(std::string(bin != nullptr ? bin : "build/bin") + "/weirwise");
-}
-
 // Runs weirwise with the arguments in `directory`, with its output kept.
 ProgramRun Weirwise(const std::filesystem::path& directory, std::vector<std::string> arguments) {
-  TempDir outputs;
-  const std::string out_path = (outputs.Path() / "out").string();
-  const std::string err_path = (outputs.Path() / "err").string();
-  std::vector<std::string> words = {Program()};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  ProgramRun run;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(directory.c_str()) != 0) {
-      _exit(127);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int wait_status = 0;
-  if (pid > 0 && waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
-    run.status = WEXITSTATUS(wait_status);
-  }
-  run.out = ReadBytes(out_path);
-  run.err = ReadBytes(err_path);
-  return run;
+  return console::testing::RunProgram("weirwise", arguments, directory);
 }
 
 ProgramRun Headless(const std::filesystem::path& directory, const std::string& keys,
                     const std::string& display = "ega") {
   return Weirwise(directory, {"--headless", "--display", display, "--keys", keys});
-}
-
-// The dumps of a run, each split into its lines (header first).
-std::vector<std::vector<std::string>> Dumps(const std::string& out) {
-  std::vector<std::vector<std::string>> dumps;
-  std::istringstream in(out);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.starts_with("#screen")) dumps.emplace_back();
-    if (!dumps.empty()) dumps.back().push_back(line);
-  }
-  return dumps;
-}
-
-// Characters first..first+count-1 (from 1) of a dumped UTF-8 line.
-std::string Columns(const std::string& line, int first, int count) {
-  std::string result;
-  int column = 0;
-  for (std::size_t i = 0; i < line.size();) {
-    const auto byte = static_cast<unsigned char>(line[i]);
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    ++column;
-    if (column >= first && column < first + count) result += line.substr(i, length);
-    i += length;
-  }
-  return result;
 }
 
 // The value field of a cell in a 43-line dump.

@@ -35,6 +35,7 @@ void FrameDiffer::Repaint(const Frame& frame, std::string& out) {
   pen_ = Pen{};
   front_ = Frame(frame.rows, frame.columns);
   position_ = std::pair{0, 0};
+  cursor_visible_.reset();  // after a resume the terminal may show it or not
   valid_ = true;
 }
 

@@ -12,78 +12,39 @@
 set -u
 
 bin=$1
-command -v tmux >/dev/null || { echo "tmux not installed: skipped"; exit 77; }
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
+tmux_require 77
 [ -x "$bin" ] || { echo "no program at $bin"; exit 1; }
-
-work=$(mktemp -d)
-run=0
-socket="ww-status-e2e-$$-$run"
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-cat >"$work/tmux.conf" <<'CONF'
-set -g default-terminal "tmux-256color"
-set -g status off
-CONF
-
-tm() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
-pane() { tm capture-pane -p -t e2e; }
-coloured_line() { tm capture-pane -e -p -t e2e | sed -n "${1}p"; }
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- the pane:"
-  pane
-  exit 1
-}
-pass() { echo "ok: $*"; }
-
-# wait_for TEXT [SECONDS]: until the pane shows TEXT.
-wait_for() {
-  local deadline=$((SECONDS + ${2:-10}))
-  until pane | grep -qF -- "$1"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "never saw '$1'"
-    sleep 0.1
-  done
-}
+tmux_server status-e2e
 
 # start [OPTIONS]: sentryvu in a fresh 80 x 25 pane, in an empty directory and with an empty
 # data directory (so the intro's pictures are its text panels), with 256 colours and the
 # terminal's settings kept before and after it.
 start() {
-  tm kill-server 2>/dev/null
-  run=$((run + 1))
-  socket="ww-status-e2e-$$-$run"
-  rm -f "$work"/status "$work"/before "$work"/after
-  tm new-session -d -s e2e -x 80 -y 25 \
-    "cd '$work' && env -u COLORTERM LANG=C.UTF-8 LC_ALL=C.UTF-8 WEIRWISE_DATA_DIR='$work/none' sh -c 'stty -g > before; \"$bin\" $*; echo \$? > status; stty -g > after; exec sleep 600'"
-  wait_for '"SENTRYVU"'
+  start_program 25 "env -u COLORTERM WEIRWISE_DATA_DIR=\"$work/none\" \"$bin\" $*"
+  await '"SENTRYVU"'
   sleep 0.3
 }
 
-# ended: the program has ended with status 0 and the terminal is as it was.
+# ended WHEN: the program has ended with status 0 and the terminal is as it was.
 ended() {
-  local deadline=$((SECONDS + 10))
-  until [ -s "$work/status" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end"
-    sleep 0.1
-  done
-  [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
-  cmp -s "$work/before" "$work/after" || fail "terminal settings changed: $(cat "$work/before") -> $(cat "$work/after")"
-  [ "$(tm display -p -t e2e '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
-  [ "$(tm display -p -t e2e '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
+  program_ended 0
+  screen_restored e2e
   pass "$1: status 0, terminal sane"
 }
 
 # expect_colours LINE WHAT PATTERN: the line of capture-pane -e matches the extended regex.
 expect_colours() {
-  if coloured_line "$1" | grep -qE -- "$3"; then pass "$2"; else
-    fail "$2: line $1 is $(coloured_line "$1" | cat -v)"
+  if coloured_line_of e2e "$1" | grep -qE -- "$3"; then pass "$2"; else
+    fail "$2: line $1 is $(coloured_line_of e2e "$1" | cat -v)"
   fi
 }
 
 echo "== colour display"
 start
 tm send-keys -t e2e Enter
-wait_for "SCREEN DEMO - REAL TIME SYSTEM STATUS            QDX SMALL HYDRO CONTROL SYSTEMS"
+await "SCREEN DEMO - REAL TIME SYSTEM STATUS            QDX SMALL HYDRO CONTROL SYSTEMS"
 # 256-colour numbers of the palette: light orange (255,170,85) 215, blue (0,0,170) 19,
 # black 16, bright green (0,255,0) 46, slate blue (85,85,170) 61, bright red (255,0,0) 196.
 expect_colours 1 "title bar in light orange on black" '38;5;215m.*48;5;16mSCREEN DEMO|48;5;16m.*38;5;215mSCREEN DEMO'
@@ -93,14 +54,14 @@ expect_colours 6 "unlit PHASE lamp in slate blue" '38;5;61m██'
 expect_colours 9 "lit OK lamp in green" '38;5;46m(██|▀)'
 expect_colours 25 "quit hint in red" '38;5;196m.*Press \[Q\] to quit'
 # The first pass replaces the 00s; the damping level shows 8.
-wait_for "│BALLAST ■■■■■■■■■■■■■■■  "
+await "│BALLAST ■■■■■■■■■■■■■■■  "
 pane | sed -n 22p | grep -qE '│BALLAST ■{15}  [34] │' && pass "ballast reading 3 or 4" ||
   fail "ballast line: $(pane | sed -n 22p)"
 pane | sed -n 23p | grep -qF '│DAMPING LEVEL (0 TO 25)  8 │' && pass "damping level 8" ||
   fail "damping line: $(pane | sed -n 23p)"
 tm send-keys -t e2e Q
-wait_for "THANKS FOR WATCHING THIS QUILLMOOR SOFTWARE"
-wait_for "CONTROLLERS, PLEASE WRITE TO:"
+await "THANKS FOR WATCHING THIS QUILLMOOR SOFTWARE"
+await "CONTROLLERS, PLEASE WRITE TO:"
 pass "Q shows the closing screen"
 sleep 0.3
 tm send-keys -t e2e x
@@ -109,7 +70,7 @@ ended "after Q and a key"
 
 echo "== text-only display"
 start --display mono
-wait_for "Press any key to continue"
+await "Press any key to continue"
 tm send-keys -t e2e Enter
 ended "after the display check"
 pane | grep -qxF "This display does not appear to be a color VGA/EGA. Cannot run demo." &&

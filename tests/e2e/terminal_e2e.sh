@@ -8,38 +8,22 @@
 set -u
 
 probe=$(realpath "$1")
-command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
+tmux_require 77
 [ -x "$probe" ] || { echo "no probe program at $probe"; exit 1; }
+tmux_server terminal-e2e
 
-socket="ww-terminal-e2e-$$-$RANDOM"
-work=$(mktemp -d)
-cat >"$work/tmux.conf" <<'EOF'
-set -g default-terminal "tmux-256color"
-set -g status off
-set -g history-limit 0
-EOF
-export LANG=C.UTF-8
-tm() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
-cleanup() {
-  local socket_path
-  socket_path=$(tm display -p '#{socket_path}' 2>/dev/null)
-  tm kill-server 2>/dev/null
-  [ -n "$socket_path" ] && rm -f "$socket_path"  # tmux leaves it behind
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
+# Every check runs, whatever failed before it; the count decides.
 failures=0
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
-pass() { echo "ok: $*"; }
 
 # A shell in a fresh session of the given size, with a plain prompt and a UTF-8 locale.
 start_shell() {  # NAME COLUMNS ROWS
-  tm new-session -d -s "$1" -x "$2" -y "$3" \
+  start_pane "$1" "$2" "$3" \
     "env -i PATH=/usr/bin:/bin HOME=$work TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
   wait_for "$1" '$' || fail "$1: the shell did not start"
 }
@@ -48,25 +32,6 @@ run_probe() {  # NAME [ENV...] [-- ARGS]
   local name=$1
   shift
   tm send-keys -t "$name" "clear; env -u COLORTERM $* $probe; echo EXIT=\$?" Enter
-}
-screen_of() { tm capture-pane -p -t "$1"; }
-line_of() { screen_of "$1" | sed -n "${2}p"; }
-# Polls the pane until the text shows, for at most 10 s.
-wait_for() {  # NAME TEXT
-  local i
-  for i in $(seq 1 200); do
-    screen_of "$1" | grep -qF -- "$2" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-wait_until() {  # NAME FORMAT EXPECTED: polls a tmux format of the pane
-  local i
-  for i in $(seq 1 200); do
-    [ "$(tm display -p -t "$1" "$2")" = "$3" ] && return 0
-    sleep 0.05
-  done
-  return 1
 }
 expect_line() {  # NAME ROW PREFIX WHAT
   local got
@@ -80,8 +45,7 @@ probe_pid() { screen_of "$1" | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2; }
 # After the probe ended: the shell's terminal as it was before.
 expect_sane() {  # NAME WHAT
   local name=$1 what=$2
-  wait_until "$name" '#{alternate_on}' 0 || fail "$what: still on the alternate screen"
-  [ "$(tm display -p -t "$name" '#{cursor_flag}')" = 1 ] || fail "$what: cursor hidden"
+  screen_restored "$name" "$what"
   tm send-keys -t "$name" "clear; stty -a | tr ' ;' '\n\n' | grep -x -e -echo -e -icanon -e echo -e icanon | sort | tr '\n' ' '; echo MODE''S" Enter
   if wait_for "$name" "MODES" && screen_of "$name" | grep -q '^echo icanon MODES'; then
     pass "$what: terminal sane"
@@ -157,7 +121,7 @@ expect_sane small "after resizing"
 start_shell mono 80 25
 run_probe mono NO_COLOR=1
 if wait_for mono "display=mono"; then
-  if tm capture-pane -e -p -t mono | sed -n 2p | grep -q '38;5'; then fail "NO_COLOR: colours sent"; else
+  if coloured_line_of mono 2 | grep -q '38;5'; then fail "NO_COLOR: colours sent"; else
     pass "NO_COLOR: text-only display, no colours"
   fi
 else
@@ -170,9 +134,9 @@ wait_for mono "EXIT=0" || fail "mono: no end"
 start_shell direct 80 25
 run_probe direct COLORTERM=truecolor
 if wait_for direct "PROBE"; then
-  tm capture-pane -e -p -t direct | sed -n 1p | grep -q '48;2;0;0;170m.*38;2;255;255;85mPROBE' &&
+  coloured_line_of direct 1 | grep -q '48;2;0;0;170m.*38;2;255;255;85mPROBE' &&
     pass "COLORTERM=truecolor: the EGA's own RGB" ||
-    fail "24-bit: $(tm capture-pane -e -p -t direct | sed -n 1p | cat -v)"
+    fail "24-bit: $(coloured_line_of direct 1 | cat -v)"
 fi
 tm send-keys -t direct q
 wait_for direct "EXIT=0" || fail "direct: no end"
@@ -182,9 +146,9 @@ start_shell ascii 80 25
 run_probe ascii LANG=C LC_ALL=C
 if wait_for ascii "PROBE"; then
   # tmux keeps line-drawing cells as the set's letters, marked by shift-out/shift-in.
-  tm capture-pane -e -p -t ascii | sed -n 3p | grep -q $'\x0elqqk\x0f' &&
+  coloured_line_of ascii 3 | grep -q $'\x0elqqk\x0f' &&
     pass "boxes through the terminal's line-drawing set" ||
-    fail "line drawing: $(tm capture-pane -e -p -t ascii | sed -n 3p | cat -v)"
+    fail "line drawing: $(coloured_line_of ascii 3 | cat -v)"
   line_of ascii 3 | grep -q ' e$' && pass "accented letters as plain ones" || fail "ASCII: $(line_of ascii 3)"
 fi
 tm send-keys -t ascii q
@@ -244,7 +208,7 @@ wait_for jobs "PROBE"
 tm send-keys -t jobs C-z
 if wait_for jobs "Stopped"; then
   pass "Ctrl-Z stops the probe"
-  [ "$(tm display -p -t jobs '#{alternate_on}')" = 0 ] || fail "stopped: still on the alternate screen"
+  has_format jobs "#{alternate_on}" 0 || fail "stopped: still on the alternate screen"
   tm send-keys -t jobs "fg" Enter
   wait_for jobs "PROBE" && wait_until jobs '#{alternate_on}' 1 && pass "fg redraws the screen" ||
     fail "after fg: $(screen_of jobs)"

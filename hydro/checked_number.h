@@ -10,8 +10,11 @@
 
 namespace hydro {
 
+// A number fits when storing it in single precision (rounding to nearest) gives a finite
+// number: everything below FLT_MAX plus half its last place, 0x1.ffffffp127.
+inline constexpr double kSingleOverflowThreshold = 0x1.ffffffp127;
 inline bool FitsSingle(double x) {
-  return std::isfinite(x) && std::fabs(x) <= FLT_MAX;
+  return std::isfinite(x) && std::fabs(x) < kSingleOverflowThreshold;
 }
 
 class Checked {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "hydro/checked_number.h"
 #include "hydro/test_sheet.h"
 
 namespace hydro {
@@ -214,6 +216,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"StepBeyondSinglePrecision", 4, 2e19f, 34, 0, 3},
                       FailureCase{"InfiniteOperand", 2, kInfinity, 2, 1, 1}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A result fits single precision when it is stored as a finite number: just above FLT_MAX
+// it still rounds to FLT_MAX; from FLT_MAX plus half its last place it rounds to infinity.
+TEST(FailureRule, ASingleFitsUpToWhereStoringItWouldOverflow) {
+  struct Row {
+    double value;
+    bool fits;
+  };
+  const double half_last_place = std::ldexp(1.0, 103);
+  for (const Row& row :
+       {Row{FLT_MAX, true}, Row{-FLT_MAX, true}, Row{FLT_MAX + half_last_place / 2, true},
+        Row{FLT_MAX + half_last_place, false}, Row{1e39, false},
+        Row{std::numeric_limits<double>::infinity(), false}}) {
+    EXPECT_EQ(FitsSingle(row.value), row.fits) << row.value;
+    if (row.fits) {
+      EXPECT_TRUE(std::isfinite(static_cast<float>(row.value))) << row.value;
+    }
+  }
+}
 
 TEST(FailureRule, TheFormulaGoesOnWithItsNextStep) {
   Sheet sheet;

@@ -13,7 +13,7 @@ here=$(dirname "$(realpath "$0")")
 probe=$(realpath "${1:-build/bin/console_probe}")
 seconds=${2:-10}
 [ -x "$probe" ] || { echo "no probe at $probe (cmake --build build --target console_probe)"; exit 2; }
-# shellcheck source=tmux_measure.sh
+# shellcheck source-path=SCRIPTDIR
 source "$here/tmux_measure.sh"
 
 panes=(keys clock)
@@ -32,7 +32,7 @@ else
   echo "sc could not be installed: measuring without it"
 fi
 wait_for keys "PROBE" && wait_for clock "time " || exit 2
-[ -n "$(tm ls -F '#{session_name}' | grep -x sc)" ] && { wait_for sc "Type '?' for help" || exit 2; }
+tm ls -F '#{session_name}' | grep -qx sc && { wait_for sc "Type '?' for help" || exit 2; }
 sleep 1
 
 declare -A pid cpu_ms_start cpu_us_start

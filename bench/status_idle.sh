@@ -13,54 +13,33 @@
 # Usage: bench/status_idle.sh [SENTRYVU_BINARY] [SECONDS]
 #        (default build/bin/sentryvu, 10 s; exit 1 when a target is missed)
 set -u
-
+here=$(dirname "$(realpath "$0")")
 bin=$(realpath "${1:-build/bin/sentryvu}")
 seconds=${2:-10}
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 2; }
 [ -x "$bin" ] || { echo "no program at $bin"; exit 2; }
+# shellcheck source-path=SCRIPTDIR
+source "$here/tmux_measure.sh"
 
-work=$(mktemp -d)
-socket="ww-status-bench-$$"
-tm() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
-cat >"$work/tmux.conf" <<'CONF'
-set -g default-terminal "tmux-256color"
-set -g status off
-CONF
-
-wait_for() {  # TEXT: until the pane shows it, for at most 10 s
-  local i
-  for i in $(seq 1 100); do
-    tm capture-pane -p -t bench | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "never saw '$1'"
-  exit 2
-}
-
-# exec: the pane's process is sentryvu itself.
-tm new-session -d -s bench -x 80 -y 25 \
-  "cd '$work' && exec env -u COLORTERM LANG=C.UTF-8 LC_ALL=C.UTF-8 '$bin'"
-pid=$(tm display -p -t bench '#{pane_pid}')
-wait_for '"SENTRYVU"'
+# An empty data directory: the intro's pictures are its text panels, with a title to wait for.
+start bench 80 25 "LC_ALL=C.UTF-8 WEIRWISE_DATA_DIR='$work/none' '$bin'"
+pid=$(pid_of bench)
+wait_for bench '"SENTRYVU"' || exit 2
 sleep 0.3
 tm send-keys -t bench Enter
-wait_for "Press [Q] to quit"
+wait_for bench "Press [Q] to quit" || exit 2
 sleep 1.2  # past the first update
 
 cpu_ns() { cut -d' ' -f1 "/proc/$pid/schedstat"; }
 now_ms() { local t; t=$(date +%s%N); echo $((t / 1000000)); }
 
-: >"$work/out"
-tm pipe-pane -o -t bench "cat >> '$work/out'"
-sleep 0.2
+capture bench
 cpu_start=$(cpu_ns)
 start_ms=$(now_ms)
 end_ms=$((start_ms + seconds * 1000))
 last_size=0
 : >"$work/changes"
 while [ "$(now_ms)" -lt "$end_ms" ]; do
-  size=$(stat -c %s "$work/out")
+  size=$(bytes_of bench)
   if [ "$size" != "$last_size" ]; then
     echo "$(($(now_ms) - start_ms)) $((size - last_size))" >>"$work/changes"
     last_size=$size

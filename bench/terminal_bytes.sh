@@ -14,7 +14,7 @@ set -u
 here=$(dirname "$(realpath "$0")")
 probe=$(realpath "${1:-build/bin/console_probe}")
 [ -x "$probe" ] || { echo "no probe at $probe (cmake --build build --target console_probe)"; exit 2; }
-# shellcheck source=tmux_measure.sh
+# shellcheck source-path=SCRIPTDIR
 source "$here/tmux_measure.sh"
 
 start entry 80 25 "'$probe' entry"

@@ -1,26 +1,12 @@
-# Helpers for the terminal benchmarks (sourced by idle_cpu.sh and terminal_bytes.sh): programs
-# in panes of a private tmux server, their CPU time from /proc, and what they write to the
-# terminal from tmux's pipe-pane.
+# shellcheck shell=bash
+# Helpers for the terminal benchmarks (sourced by idle_cpu.sh, terminal_bytes.sh and
+# status_idle.sh): programs in panes of a private tmux server (tests/e2e/tmux_lib.sh), their
+# CPU time from /proc, and what they write to the terminal from tmux's pipe-pane.
 
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 2; }
-export LANG=C.UTF-8
-measure_dir=$(mktemp -d)
-measure_socket="ww-terminal-bench-$$"
-cat >"$measure_dir/tmux.conf" <<'CONF'
-set -g default-terminal "tmux-256color"
-set -g status off
-set -g history-limit 0
-CONF
-tm() { tmux -u -L "$measure_socket" -f "$measure_dir/tmux.conf" "$@"; }
-measure_cleanup() {
-  local socket_path
-  socket_path=$(tm display -p '#{socket_path}' 2>/dev/null)
-  tm kill-server 2>/dev/null
-  [ -n "$socket_path" ] && rm -f "$socket_path"  # tmux leaves it behind
-  rm -rf "$measure_dir"
-}
-trap measure_cleanup EXIT
-trap 'exit 1' INT TERM HUP
+# shellcheck source=SCRIPTDIR/../tests/e2e/tmux_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/tmux_lib.sh"
+tmux_require 2
+tmux_server terminal-bench
 
 # The spreadsheet sc, for comparison; installed when missing (Debian package sc).
 ensure_sc() {
@@ -39,20 +25,10 @@ ensure_sc() {
 start() {
   local name=$1 columns=$2 rows=$3
   shift 3
-  tm new-session -d -s "$name" -x "$columns" -y "$rows" \
-    "cd '$measure_dir' && exec env -u COLORTERM TERM=tmux-256color LANG=C.UTF-8 $*"
+  start_pane "$name" "$columns" "$rows" \
+    "cd '$work' && exec env -u COLORTERM TERM=tmux-256color LANG=C.UTF-8 $*"
 }
 pid_of() { tm display -p -t "$1" '#{pane_pid}'; }
-screen_of() { tm capture-pane -p -t "$1"; }
-wait_for() {  # NAME TEXT: until the pane shows the text, at most 10 s
-  local i
-  for i in $(seq 1 200); do
-    screen_of "$1" | grep -qF -- "$2" && return 0
-    sleep 0.05
-  done
-  echo "$1 never showed '$2'" >&2
-  return 1
-}
 
 # CPU time used so far: utime + stime of /proc/PID/stat in ms (clock ticks, usually 10 ms
 # each), and the scheduler's exact figure from /proc/PID/schedstat in microseconds.
@@ -66,15 +42,15 @@ cpu_us() { echo $(($(cut -d' ' -f1 "/proc/$1/schedstat") / 1000)); }
 # Output capture: everything the program writes to its pane from now on.
 capture() {
   tm pipe-pane -t "$1"  # closes the pane's previous pipe, if any
-  : >"$measure_dir/$1.out"
-  tm pipe-pane -o -t "$1" "cat >> '$measure_dir/$1.out'"
+  : >"$work/$1.out"
+  tm pipe-pane -o -t "$1" "cat >> '$work/$1.out'"
   sleep 0.2
 }
-bytes_of() { stat -c %s "$measure_dir/$1.out"; }
+bytes_of() { stat -c %s "$work/$1.out"; }
 # Waits until the pane's output has been quiet for 300 ms (at most 5 s), then prints its size.
 settled_bytes() {
-  local last=-1 size quiet=0 i
-  for i in $(seq 1 100); do
+  local last=-1 size quiet=0
+  for _ in $(seq 1 100); do
     size=$(bytes_of "$1")
     if [ "$size" = "$last" ]; then
       quiet=$((quiet + 1))
@@ -86,13 +62,4 @@ settled_bytes() {
     sleep 0.05
   done
   echo "$size"
-}
-
-# weirwise past its intro and gallon question, on its grid (where it waits in its entry line).
-weirwise_to_grid() {  # NAME
-  wait_for "$1" "Press any key to continue" || return 1
-  tm send-keys -t "$1" Enter
-  wait_for "$1" "Type US" || return 1
-  tm send-keys -t "$1" U S Enter
-  wait_for "$1" "READY"
 }

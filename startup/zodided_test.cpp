@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/testing/file_bytes.h"
+#include "console/testing/framebuffer_pgm.h"
 #include "console/testing/golden_file.h"
 #include "console/testing/program_run.h"
 #include "console/testing/screen_reports.h"
@@ -22,17 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using console::testing::Dumps;
+using console::testing::FramebufferPgm;
 using console::testing::ProgramRun;
 using console::testing::ReadBytes;
+using console::testing::SourceDir;
 using console::testing::WriteBytes;
 using testing::PictureBytes;
 using testing::TempDir;
 using testing::WriteBlockFile;
-
-fs::path SourceDir() {
-  if (const char* source = std::getenv("WW_SOURCE")) return source;
-  return fs::path(__FILE__).parent_path().parent_path();
-}
 
 // Runs zodided headless in `directory` (pictures there are found first; the data directory
 // is an empty one, so that the suite's own pictures stay out of the way).
@@ -45,20 +41,6 @@ ProgramRun RunZodided(const fs::path& directory, const std::string& display,
   return console::testing::RunProgram("zodided", words, directory,
                                       {{"WEIRWISE_DATA_DIR", no_pictures.string()}});
 }
-
-// The graphics screen of a <fb> report: attribute of (x, y).
-struct Framebuffer {
-  explicit Framebuffer(const fs::path& path) : bytes(ReadBytes(path)) {
-    const std::string header = "P5\n640 350\n15\n";
-    EXPECT_TRUE(bytes.starts_with(header)) << path;
-    bytes.erase(0, header.size());
-    EXPECT_EQ(bytes.size(), 640u * 350u);
-  }
-  int operator()(int x, int y) const {
-    return static_cast<unsigned char>(bytes[static_cast<std::size_t>(y * 640 + x)]);
-  }
-  std::string bytes;
-};
 
 // Compares a run's whole output with a golden file; WW_UPDATE_GOLDEN=1 writes it instead.
 void ExpectGolden(const std::string& output, const std::string& name) {
@@ -133,28 +115,28 @@ TEST(Zodided, WholeDemonstrationOnTheColourDisplay) {
   EXPECT_EQ(run.status, 0) << run.err;
   ExpectGolden(run.out, "zodided_ega.txt");
 
-  const Framebuffer intro(dir.Path() / "intro.pgm");
+  const FramebufferPgm intro(dir.Path() / "intro.pgm");
   EXPECT_EQ(intro(90, 30), 12);
   EXPECT_EQ(intro(1, 200), 13);
   EXPECT_EQ(intro(320, 225), 14);
   EXPECT_EQ(intro(0, 0), 8);
 
-  const Framebuffer first(dir.Path() / "first.pgm");
+  const FramebufferPgm first(dir.Path() / "first.pgm");
   EXPECT_EQ(first(80, 100), 9);
   EXPECT_EQ(first(55, 150), 5);
   EXPECT_EQ(first(315, 346), 7);
 
-  const Framebuffer second(dir.Path() / "second.pgm");
+  const FramebufferPgm second(dir.Path() / "second.pgm");
   EXPECT_EQ(second(268, 150), 11) << "frame of the second screen";
   EXPECT_EQ(second(450, 240), 2) << "its inside";
 
-  const Framebuffer banner(dir.Path() / "banner.pgm");
+  const FramebufferPgm banner(dir.Path() / "banner.pgm");
   EXPECT_EQ(banner(320, 16), 14) << "the captured name area at the top";
   EXPECT_EQ(banner(320, 5), 13);
   EXPECT_EQ(banner(0, 0), 8);
   EXPECT_EQ(banner(320, 70), 8);
 
-  const Framebuffer closing(dir.Path() / "closing.pgm");
+  const FramebufferPgm closing(dir.Path() / "closing.pgm");
   EXPECT_EQ(closing(600, 300), 4);
   EXPECT_EQ(closing(80, 100), 9);
   EXPECT_EQ(closing(540, 240), 1);
@@ -225,7 +207,7 @@ TEST(Zodided, NamesAreLookedUpAsTheCommandLineGivesThem) {
     const ProgramRun run =
         RunZodided(dir.Path(), "ega", "1<fb " + fb.string() + "><dump>", arguments);
     EXPECT_EQ(run.status, 0) << run.err;
-    const Framebuffer intro(fb);
+    const FramebufferPgm intro(fb);
     EXPECT_EQ(intro(90, 30), 12);
     EXPECT_EQ(intro(1, 200), two_blanks ? 1 : 14);
     const auto screens = Dumps(run.out);

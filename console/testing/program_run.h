@@ -1,6 +1,6 @@
 #pragma once
 // A built program run as a user runs it: a child process in a directory of the test's choosing,
-// with its standard output and error kept.
+// with its standard output and error kept; and where the built programs and the sources are.
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -29,6 +29,12 @@ struct ProgramRun {
 inline std::filesystem::path BinDir() {
   if (const char* bin = std::getenv("WW_BIN")) return std::filesystem::absolute(bin);
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
+}
+
+// Where the sources are (for their assets and golden files): WW_SOURCE, else this header's tree.
+inline std::filesystem::path SourceDir() {
+  if (const char* source = std::getenv("WW_SOURCE")) return source;
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
 }
 
 // A variable set for the program alone, or unset when it has no value.

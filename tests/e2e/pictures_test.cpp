@@ -3,20 +3,16 @@
 // key prompt for the closing screen; a picture in the current directory comes first; with
 // none to be found the text panels stand in.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "console/testing/framebuffer_pgm.h"
+#include "console/testing/program_run.h"
+#include "console/testing/screen_reports.h"
 #include "startup/startup_test_support.h"
 #include "tools/picture.h"
 #include "tools/png_file.h"
@@ -25,94 +21,29 @@
 namespace {
 
 namespace fs = std::filesystem;
+using console::testing::Dumps;
+using console::testing::FramebufferPgm;
+using console::testing::ProgramRun;
+using console::testing::SourceDir;
 using startup::testing::TempDir;
 using tools::Picture;
-
-fs::path FromEnvironment(const char* name, const fs::path& otherwise) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? fs::path(value) : otherwise;
-}
-
-fs::path BinDir() {
-  return FromEnvironment("WW_BIN",
-                         fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin");
-}
-
-fs::path SourceDir() {
-  return FromEnvironment("WW_SOURCE", fs::path(__FILE__).parent_path().parent_path().parent_path());
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-
-  // Line `row` (from 1) of the first <dump>.
-  std::string DumpRow(int row) const {
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line) && !line.starts_with("#screen")) {
-    }
-    for (int i = 0; i < row && std::getline(lines, line); ++i) {
-    }
-    return line;
-  }
-};
 
 // Runs a program headless in `directory`; `data` replaces the data directories when given.
 ProgramRun RunHeadless(const std::string& program, const fs::path& directory,
                        const std::string& keys, std::optional<fs::path> data = {},
                        const std::string& display = "ega") {
-  const fs::path out = directory / ".out", err = directory / ".err";
-  std::vector<std::string> argv = {
-      (BinDir() / program).string(), "--headless", "--display", display, "--keys", keys};
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    if (data) {
-      setenv("WEIRWISE_DATA_DIR", data->c_str(), 1);
-    } else {
-      unsetenv("WEIRWISE_DATA_DIR");
-    }
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out_fd, 1);
-    dup2(err_fd, 2);
-    std::vector<char*> raw;
-    for (std::string& arg : argv) raw.push_back(arg.data());
-    raw.push_back(nullptr);
-    execv(raw[0], raw.data());
-    _exit(127);
-  }
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  ProgramRun run;
-  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  run.out = ReadFile(out);
-  run.err = ReadFile(err);
-  return run;
+  std::optional<std::string> data_dir;
+  if (data) data_dir = data->string();
+  return console::testing::RunProgram(program, {"--headless", "--display", display, "--keys", keys},
+                                      directory, {{"WEIRWISE_DATA_DIR", data_dir}});
 }
 
-// The graphics screen of an <fb> report.
-struct Framebuffer {
-  explicit Framebuffer(const fs::path& path) : bytes(ReadFile(path)) {
-    const std::string header = "P5\n640 350\n15\n";
-    EXPECT_TRUE(bytes.starts_with(header)) << path;
-    bytes.erase(0, header.size());
-    EXPECT_EQ(bytes.size(), 640u * 350u);
-  }
-  int operator()(int x, int y) const {
-    return static_cast<unsigned char>(bytes[static_cast<std::size_t>(y * 640 + x)]);
-  }
-  std::string bytes;
-};
+// Line `row` (from 1) of the first <dump>.
+std::string DumpRow(const ProgramRun& run, int row) {
+  const auto dumps = Dumps(run.out);
+  if (dumps.empty() || row >= static_cast<int>(dumps[0].size())) return {};
+  return dumps[0][static_cast<std::size_t>(row)];
+}
 
 Picture Source(const std::string& name) {
   return tools::ReadPng(SourceDir() / "assets" / (name + ".png"));
@@ -120,7 +51,7 @@ Picture Source(const std::string& name) {
 
 // The number of pixels of the rectangle (w x h from the picture's (px, py)) that differ from
 // the screen's from (x, y).
-int Differences(const Framebuffer& screen, int x, int y, const Picture& picture, int px = 0,
+int Differences(const FramebufferPgm& screen, int x, int y, const Picture& picture, int px = 0,
                 int py = 0, std::optional<int> w = {}, std::optional<int> h = {}) {
   int differences = 0;
   for (int dy = 0; dy < h.value_or(picture.height); ++dy) {
@@ -150,7 +81,7 @@ TEST(IntroPictures, EachProgramDrawsTheBuiltLogoAndItsNameWhereTheIntroPutsThem)
     const ProgramRun run =
         RunHeadless(program.name, dir.Path(), program.before + "<fb intro.pgm><dump>");
     ASSERT_EQ(run.status, 0) << run.err;
-    const Framebuffer screen(dir.Path() / "intro.pgm");
+    const FramebufferPgm screen(dir.Path() / "intro.pgm");
     EXPECT_EQ(Differences(screen, 90, 30, logo), 0);
     const Picture name = Source(program.picture);
     EXPECT_EQ(Differences(screen, 1, 200, name), 0);
@@ -158,7 +89,7 @@ TEST(IntroPictures, EachProgramDrawsTheBuiltLogoAndItsNameWhereTheIntroPutsThem)
     EXPECT_EQ(screen(0, 349), 8);
     EXPECT_EQ(screen(639, 349), 8);
     // It carries its own key prompt: none is written over it.
-    EXPECT_EQ(run.DumpRow(24), std::string(80, ' '));
+    EXPECT_EQ(DumpRow(run, 24), std::string(80, ' '));
   }
 }
 
@@ -166,7 +97,7 @@ TEST(IntroPictures, TheClosingScreenShowsThePromptOfTheNamePicture) {
   TempDir dir;
   const ProgramRun run = RunHeadless("sentryvu", dir.Path(), "xq<fb closing.pgm>");
   ASSERT_EQ(run.status, 0) << run.err;
-  const Framebuffer screen(dir.Path() / "closing.pgm");
+  const FramebufferPgm screen(dir.Path() / "closing.pgm");
   // Captured at (128, 318)-(332, 334) from the name drawn at (1, 200), shown at (210, 200).
   const Picture name = Source("SENTRYVU");
   EXPECT_EQ(Differences(screen, 210, 200, name, 127, 118, 205, 17), 0);
@@ -184,7 +115,7 @@ TEST(IntroPictures, APictureInTheCurrentDirectoryComesBeforeTheBuiltOne) {
   tools::WriteScrFile(dir.Path() / "weirwise.scr", tools::ImageBufferBytes(own));
   const ProgramRun run = RunHeadless("weirwise", dir.Path(), "<fb intro.pgm>");
   ASSERT_EQ(run.status, 0) << run.err;
-  const Framebuffer screen(dir.Path() / "intro.pgm");
+  const FramebufferPgm screen(dir.Path() / "intro.pgm");
   EXPECT_EQ(Differences(screen, 1, 200, own), 0);
   EXPECT_EQ(Differences(screen, 90, 30, Source("QM-LOGO")), 0);
 }
@@ -196,9 +127,9 @@ TEST(IntroPictures, TextPanelsStandInWhenNoPictureIsFound) {
     const ProgramRun run =
         RunHeadless("weirwise", dir.Path(), "<dump>", dir.Path() / "no-pictures", display);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.DumpRow(6).substr(22, 33), "       Quillmoor Software        ");
-    EXPECT_EQ(run.DumpRow(18).substr(33, 10), "\"WEIRWISE\"");
-    EXPECT_EQ(run.DumpRow(24).substr(28, 25), "Press any key to continue");
+    EXPECT_EQ(DumpRow(run, 6).substr(22, 33), "       Quillmoor Software        ");
+    EXPECT_EQ(DumpRow(run, 18).substr(33, 10), "\"WEIRWISE\"");
+    EXPECT_EQ(DumpRow(run, 24).substr(28, 25), "Press any key to continue");
   }
 }
 

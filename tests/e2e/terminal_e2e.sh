@@ -41,6 +41,11 @@ expect_line() {  # NAME ROW PREFIX WHAT
     *) fail "$4: row $2 is '$got', expected it to begin '$3'" ;;
   esac
 }
+# q, and the probe ends with status 0.
+end_probe() {  # NAME
+  tm send-keys -t "$1" q
+  wait_for "$1" "EXIT=0" || fail "$1: no end"
+}
 probe_pid() { screen_of "$1" | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2; }
 # After the probe ended: the shell's terminal as it was before.
 expect_sane() {  # NAME WHAT
@@ -95,8 +100,7 @@ if wait_for wide "PROBE"; then
   expect_line wide 4 "           PROBE  display=ega" "screen centred: row 4, column 11"
   expect_line wide 28 "          last line" "last line centred too"
 fi
-tm send-keys -t wide q
-wait_for wide "EXIT=0" || fail "wide: no end"
+end_probe wide
 
 # --- too small: a notice, nothing lost, the screen back when enlarged ---
 start_shell small 80 24
@@ -113,8 +117,7 @@ tm resize-window -t small -x 79 -y 25
 wait_for small "too small" && pass "narrowed: the notice again" || fail "79 columns: $(screen_of small)"
 tm resize-window -t small -x 120 -y 40
 wait_for small "PROBE" && expect_line small 8 "                     PROBE" "re-centred after growing"
-tm send-keys -t small q
-wait_for small "EXIT=0" || fail "small: no end"
+end_probe small
 expect_sane small "after resizing"
 
 # --- the text-only display with NO_COLOR ---
@@ -127,8 +130,7 @@ if wait_for mono "display=mono"; then
 else
   fail "NO_COLOR: $(line_of mono 1)"
 fi
-tm send-keys -t mono q
-wait_for mono "EXIT=0" || fail "mono: no end"
+end_probe mono
 
 # --- 24-bit colour where the terminal says it has it ---
 start_shell direct 80 25
@@ -138,8 +140,7 @@ if wait_for direct "PROBE"; then
     pass "COLORTERM=truecolor: the EGA's own RGB" ||
     fail "24-bit: $(coloured_line_of direct 1 | cat -v)"
 fi
-tm send-keys -t direct q
-wait_for direct "EXIT=0" || fail "direct: no end"
+end_probe direct
 
 # --- a locale without UTF-8: line drawing set and ASCII stand-ins ---
 start_shell ascii 80 25
@@ -151,8 +152,7 @@ if wait_for ascii "PROBE"; then
     fail "line drawing: $(coloured_line_of ascii 3 | cat -v)"
   line_of ascii 3 | grep -q ' e$' && pass "accented letters as plain ones" || fail "ASCII: $(line_of ascii 3)"
 fi
-tm send-keys -t ascii q
-wait_for ascii "EXIT=0" || fail "ascii: no end"
+end_probe ascii
 
 # --- terminals it cannot drive: a clear message and status 1 ---
 start_shell badterm 80 25
@@ -175,8 +175,7 @@ if wait_for graphics "GRAPHICS"; then
 else
   fail "graphics: $(screen_of graphics | head -5)"
 fi
-tm send-keys -t graphics q
-wait_for graphics "EXIT=0" || fail "graphics: no end"
+end_probe graphics
 
 # --- the final screen kept after the end ---
 start_shell keep 80 25

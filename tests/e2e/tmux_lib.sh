@@ -3,8 +3,8 @@
 # tmux end-to-end tests and by the terminal benchmarks (through bench/tmux_measure.sh).
 #
 #   tmux_require STATUS     exits with STATUS (77: the test is skipped) when tmux is missing
-#   tmux_server NAME        a private server named after the script, its directory $work
-#                           (the programs' current directory), both gone at the end
+#   tmux_server NAME        a private server in a directory $work named after the script
+#                           (also the programs' current directory), both gone at the end
 #   start_program ROWS ...  one program in a fresh 80 x ROWS pane "e2e", the terminal's
 #                           settings read before and after it; program_ended checks its end
 #
@@ -21,10 +21,9 @@ tmux_require() {  # STATUS
 }
 
 tmux_server() {  # NAME
-  tmux_name="ww-$1-$$"
+  work=$(mktemp -d -t "ww-$1.XXXXXX")
   tmux_runs=0
-  tmux_socket="$tmux_name-$tmux_runs"
-  work=$(mktemp -d)
+  tmux_socket="$work/tmux-$tmux_runs.socket"
   cat >"$work/tmux.conf" <<'CONF'
 set -g default-terminal "tmux-256color"
 set -g status off
@@ -34,13 +33,13 @@ CONF
   trap 'exit 1' INT TERM HUP
 }
 
-tm() { tmux -u -L "$tmux_socket" -f "$work/tmux.conf" "$@"; }
+# The socket lives in $work, so that it goes with it even when the server has ended by itself
+# (tmux leaves it behind).
+tm() { tmux -u -S "$tmux_socket" -f "$work/tmux.conf" "$@"; }
 
 kill_server() {
-  local socket_path
-  socket_path=$(tm display -p '#{socket_path}' 2>/dev/null)
   tm kill-server 2>/dev/null
-  if [ -n "$socket_path" ]; then rm -f "$socket_path"; fi  # tmux leaves it behind
+  rm -f "$tmux_socket"
 }
 
 # A server of its own for the next run: a new session on a server that is still shutting down
@@ -48,7 +47,7 @@ kill_server() {
 new_server() {
   kill_server
   tmux_runs=$((tmux_runs + 1))
-  tmux_socket="$tmux_name-$tmux_runs"
+  tmux_socket="$work/tmux-$tmux_runs.socket"
 }
 
 tmux_cleanup() {

@@ -89,6 +89,21 @@ TEST_F(EnergyCommand, ConstantDesignFlowAllYearGivesTheSheetsYearlyEnergy) {
             std::string::npos);
 }
 
+TEST_F(EnergyCommand, ReproducesATextbookPlantRunAllYear) {
+  // Cengel and Cimbala, "Fluid Mechanics: Fundamentals and Applications" (McGraw-Hill),
+  // chapter 5, example "Hydroelectric Power Generation from a Dam": 100 m3/s falls 120 m, the
+  // piping loses 35 m of head, the turbine-generator is 80 % efficient; answer 66.7 MW. A year
+  // of that flow must give that power, and that power for 8760 h, to the answer's 3 figures.
+  Write("dam.csv", DailyRecord("m3s", "100", 365));
+  const ProgramRun run =
+      Energy({"10=120", "16=100", "18=35", "34=80", "35=100", "--flows", "dam.csv", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const double answer_mw = 66.7, rounding_mw = 0.05;
+  EXPECT_NEAR(JsonNumber(run.out, "mean_power_kw") / 1000, answer_mw, rounding_mw) << run.out;
+  EXPECT_NEAR(JsonNumber(run.out, "annual_energy_mwh"), answer_mw * 8760, rounding_mw * 8760);
+  EXPECT_NEAR(JsonNumber(run.out, "capacity_factor"), 1.0, 1e-6);
+}
+
 TEST_F(EnergyCommand, PlainOutputHasTheFiguresTheCurveAndTheMonths) {
   Write("fdc.csv", "exceedance_percent,flow_cusecs\n0,4\n50,1.2\n100,0.2\n");
   std::vector<std::string> arguments = kPipeSite;

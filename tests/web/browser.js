@@ -7,7 +7,19 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const { chromium } = require('playwright-core');
+const { chromium } = requirePlaywright();
+
+// The browser driver comes from tests/web's lockfile; say how to get it rather than a stack.
+function requirePlaywright() {
+  try {
+    return require('playwright-core');
+  } catch (error) {
+    if (error.code !== 'MODULE_NOT_FOUND') throw error;
+    console.error('playwright-core is not installed: run scripts/install-deps ' +
+                  '(or npm ci in tests/web)');
+    process.exit(1);
+  }
+}
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',

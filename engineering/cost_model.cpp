@@ -11,8 +11,10 @@ namespace {
 // Hydropower Baseline Cost Modeling, Version 2 (2015), its initial capital cost equations by
 // resource category. The report itself could not be read here; the equations are as the Idaho
 // National Laboratory's HydroGenerate documentation transcribes its table. Its pumped-storage
-// greenfield equation is left out: that documentation and its code give two coefficients for it
-// (8,882,655 and 4,882,655), and which the report prints could not be checked.
+// greenfield equation is left out: that documentation gives 8,882,655 for its coefficient, while
+// HydroGenerate's code and NREL's HybridBOSSE code both use 4,882,655, and which the report
+// prints could not be checked. None of them traces the fitted ranges of capacity and head, the
+// report's worked figures or its split of the cost into parts to the report, so none is built in.
 constexpr CostClass kClasses[] = {
     {.name = "new-stream-reach",
      .title = "new stream-reach development",

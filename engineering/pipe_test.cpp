@@ -49,9 +49,9 @@ TEST(PipeFriction, ReproducesTheWavePlanDuctileIronExample) {
 // Action Nepal; ISBN 978-9937-8135-1-8), example 4.3 (Siklis headworks, p. 64): 40 m of Class II
 // HDPE, bore 262 mm, 80 L/s, k = 0.06 mm; f = 0.0166 read from the guide's Moody chart, wall loss
 // 0.29 m, inlet (K 0.8) 0.09 m at 1.5 m/s, exit (K 1.0) 0.11 m, 0.49 m in all. The guide names no
-// water temperature (the default 10 C is used) and takes 8 / (pi^2 g) as 1/12, which puts its wall
-// loss 1.5 % above the exact Darcy-Weisbach figure: the losses are held to 0.01 m, the factor
-// to the 1 % a chart reading gives.
+// water temperature (the default 10 C is used), reads f 0.7 % above Colebrook-White's and takes
+// 8 / (pi^2 g) as 1/12 (0.8 % high): its wall loss is 1.5 % above the one here (0.283 m). The
+// losses are held to the guide's 0.01 m, the factor to the 1 % a chart reading gives.
 TEST(PipeFriction, ReproducesTheNepalGuidelinesIntakePipeExample) {
   PipeInput input;
   input.flow_m3_s = 0.08;

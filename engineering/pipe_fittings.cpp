@@ -55,12 +55,15 @@ const std::vector<Named>& NamedFittings() {
 }
 
 // The coefficients below were written down from Crane's TP-410, Weisbach and Kirschmer (via
-// ESHA); no copy of them could be read since, so they stand unchecked (the manual says so).
+// ESHA); no copy of them could be read since, so they stand unchecked (the manual says so),
+// except the exit's 1.0, which a micro-hydro guide's worked example (read) uses too.
 constexpr Source kSources[] = {
     {"minor loss", "h = K V^2 / (2 g), V the pipe's velocity; --minor-k adds its sum",
      "ESHA (2004), Guide on How to Develop a Small Hydropower Plant, ch. 2.1.2"},
     {"entrance, exit", "entrance-sharp K 0.5, entrance-bellmouth (r/d >= 0.15) 0.04, exit 1.0",
-     "Crane Co., Flow of Fluids Through Valves, Fittings and Pipe, Technical Paper 410, A-29"},
+     "Crane Co., Flow of Fluids Through Valves, Fittings and Pipe, Technical Paper 410, A-29; "
+     "exit 1.0 as in BPC Hydroconsult, Civil Works Guidelines for Micro-Hydropower in Nepal, "
+     "example 4.3"},
     {"valves, fully open",
      "gate 8 fT, butterfly 45 fT (D <= 200 mm), 35 fT (to 350 mm), 25 fT (larger), spherical "
      "(full-bore ball) 3 fT; fT = 0.25 / log10(0.045 mm / 3.7 D)^2",

@@ -45,6 +45,36 @@ TEST(PipeFriction, ReproducesTheWavePlanDuctileIronExample) {
   EXPECT_NEAR(loss.loss_m, 0.0689, 0.0689 * 0.01);
 }
 
+// BPC Hydroconsult, Civil Works Guidelines for Micro-Hydropower in Nepal (ITDG and Practical
+// Action Nepal; ISBN 978-9937-8135-1-8), example 4.3 (Siklis headworks, p. 64): 40 m of Class II
+// HDPE, bore 262 mm, 80 L/s, k = 0.06 mm; f = 0.0166 read from the guide's Moody chart, wall loss
+// 0.29 m, inlet (K 0.8) 0.09 m at 1.5 m/s, exit (K 1.0) 0.11 m, 0.49 m in all. The guide names no
+// water temperature (the default 10 C is used), reads f 0.7 % above Colebrook-White's and takes
+// 8 / (pi^2 g) as 1/12 (0.8 % high): its wall loss is 1.5 % above the one here (0.283 m). The
+// losses are held to the guide's 0.01 m, the factor to the 1 % a chart reading gives.
+TEST(PipeFriction, ReproducesTheNepalGuidelinesIntakePipeExample) {
+  PipeInput input;
+  input.flow_m3_s = 0.08;
+  input.gross_head_m = 10.0;
+  input.length_m = 40.0;
+  input.material = &FindPipeMaterial("hdpe", "--material");
+  input.roughness_m = 0.06e-3;
+  input.viscosity_m2_s = WaterAt(Temperature::Si(10.0), "--water-temperature").viscosity.si();
+  input.fittings = {"exit"};
+  input.extra_k = 0.8;
+  const Hydraulics h = HydraulicsAt(input, 0.262);
+  EXPECT_NEAR(h.velocity_m_s, 1.5, 0.05);
+  EXPECT_NEAR(h.friction_factor / 0.0166, 1.0, 0.01);
+  EXPECT_NEAR(h.friction_loss_m, 0.29, 0.01);
+  const double velocity_head = h.velocity_m_s * h.velocity_m_s / (2.0 * kGravity);
+  EXPECT_NEAR(0.8 * velocity_head, 0.09, 0.005);
+  ASSERT_EQ(h.fittings.size(), 1u);
+  EXPECT_DOUBLE_EQ(h.fittings[0].k, 1.0);
+  EXPECT_NEAR(h.fittings[0].k * velocity_head, 0.11, 0.005);
+  EXPECT_NEAR(h.minor_loss_m, 0.09 + 0.11, 0.005);
+  EXPECT_NEAR(h.friction_loss_m + h.minor_loss_m, 0.49, 0.01);
+}
+
 TEST(PipeFriction, LaminarBelow2000) {
   EXPECT_DOUBLE_EQ(DarcyFactor(1000.0, 0.01), 0.064);
   EXPECT_DOUBLE_EQ(DarcyFactor(1999.0, 0.0), 64.0 / 1999.0);

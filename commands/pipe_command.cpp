@@ -230,8 +230,9 @@ void ReportDesign(ResultReport& report, const PipeInput& input, const PipeDesign
   report.Number("critical_time_s", "critical closure time 2L/a", design.critical_time_s,
                 {.si_unit = "s", .us_unit = "s", .digits = 4});
   report.Text("closure", "closure",
-              !input.closure_time_s ? "taken as faster than 2L/a: the Joukowsky rise"
-              : design.joukowsky    ? "no slower than 2L/a: the Joukowsky rise"
+              std::isnan(design.wave_speed_m_s) ? "not worked out: no wave speed without a wall"
+              : !input.closure_time_s           ? "taken as faster than 2L/a: the Joukowsky rise"
+              : design.joukowsky                ? "no slower than 2L/a: the Joukowsky rise"
               : input.slow == SlowClosure::kMichaud ? "slower than 2L/a: Michaud's formula"
                                                     : "slower than 2L/a: Allievi's formula");
   report.Number("surge_head_m", "surge head", design.surge_head_m, kMetres);

@@ -47,6 +47,18 @@ std::vector<std::string> With(std::vector<std::string> more) {
   return arguments;
 }
 
+// A plastic pipe has no tensile strength in the table and no handling minimum: without a wall
+// there is no wave speed, so the surge is null and the closure is not called fast or slow.
+TEST_F(PipeCommand, NoWallMeansNoSurgeAndSaysSo) {
+  const json out =
+      PipeJson(With({"--diameter", "190mm", "--material", "pvc", "--closure-time", "3s"}));
+  for (const char* key : {"wave_speed_m_s", "critical_time_s", "surge_head_m", "max_head_m"}) {
+    EXPECT_TRUE(out[key].is_null()) << key;
+  }
+  EXPECT_EQ(out["closure"], "not worked out: no wave speed without a wall");
+  EXPECT_NE(out["warnings"].dump().find("no wall for the wave speed"), std::string::npos);
+}
+
 TEST_F(PipeCommand, JsonHasTheContractKeysInSiWhateverTheUnitsTyped) {
   const json metric = PipeJson(With({"--diameter", "190mm", "--safety-factor", "3", "--fitting",
                                      "entrance-sharp", "--fitting", "bend-90x2"}));

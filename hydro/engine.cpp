@@ -124,13 +124,13 @@ bool FlagsClear(const EngineState& state) {
 }
 
 // One formula of the schedule, as Evaluate runs it, and the group it marks pending.
-void RunFormula(Values& values, EngineState& state, const ScheduleStep& step, EngineScreen& screen,
+void RunFormula(FormulaRun& run, EngineState& state, const ScheduleStep& step,
                 EvaluationTrace* trace) {
   if (trace != nullptr) {
     trace->push_back(EvaluatedFormula{.formula = step.formula, .base_cell = step.cell});
   }
   if (step.sets_target != 0) state.TargetCell = step.writes;
-  FormulaRun run(values, state, screen, step.cell, step.writes);
+  run.Aim(step.cell, step.writes);
   step.evaluate(run);
   if (step.group != 0) state.Pending[step.group] = true;
 }
@@ -141,10 +141,11 @@ void RunSchedule(Values& values, EngineState& state, int typed_cell, EngineScree
                  EvaluationTrace* trace) {
   const Schedule& schedule = RecalculationSchedule();
   std::size_t at = schedule.first[At(typed_cell)];
+  FormulaRun run(values, state, screen, 0, 0);
   for (;;) {
     const ScheduleStep& step = schedule.steps[at++];
     if (step.kind == StepKind::kFormula) {  // most steps
-      RunFormula(values, state, step, screen, trace);
+      RunFormula(run, state, step, trace);
       continue;
     }
     switch (step.kind) {
@@ -245,6 +246,14 @@ void Recalculate(Values& values, EngineState& state, int typed_cell, EngineScree
     return RecalculateByScan(values, state, typed_cell, screen, trace);
   }
   RunSchedule(values, state, typed_cell, screen, trace);
+}
+
+void RecalculateAfterClear(Values& values, EngineState& state, int typed_cell,
+                           EngineScreen& screen) {
+  if (typed_cell < 1 || typed_cell > kCellCount) {
+    return RecalculateByScan(values, state, typed_cell, screen, nullptr);
+  }
+  RunSchedule(values, state, typed_cell, screen, nullptr);
 }
 
 }  // namespace hydro

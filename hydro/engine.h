@@ -83,6 +83,10 @@ void Recalculate(Values& values, EngineState& state, int typed_cell, EngineScree
 // precondition.
 void RecalculateByScan(Values& values, EngineState& state, int typed_cell, EngineScreen& screen,
                        EvaluationTrace* trace = nullptr);
+// Recalculate for a caller that has just cleared the flags (ClearEntryFlags) and changed
+// nothing since: the same work, without reading the flags back to check the precondition.
+void RecalculateAfterClear(Values& values, EngineState& state, int typed_cell,
+                           EngineScreen& screen);
 
 // The pieces of Recalculate, for tests and for anyone who needs one step.
 void ProcessGroup(Values& values, EngineState& state, int group, EngineScreen& screen);

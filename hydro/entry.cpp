@@ -105,23 +105,44 @@ CommitResult CommitEntry(Values& values, EngineState& state, int cell, std::stri
   return CommitNumber(values, state, cell, ReadEntryNumber(text), screen, after_store);
 }
 
-CommitResult CommitNumber(Values& values, EngineState& state, int cell, float number,
-                          EngineScreen& screen, const std::function<void()>& after_store) {
+namespace {
+
+// The commit's steps up to the recalculation: store, clear the entry flags, the changed test
+// and the display rule. Returns whether the value changed.
+bool StoreCommitted(Values& values, EngineState& state, int cell, float number) {
   float& value = values[static_cast<std::size_t>(cell)];
-  CommitResult result;
-  result.old_value = value;
+  const float old_value = value;
   value = number;
   ClearEntryFlags(state);
-  const bool changed = value != result.old_value;
+  const bool changed = value != old_value;
   if (changed) state.CellChanged[static_cast<std::size_t>(cell)] = true;
   if (cell == kSlopeCell) ApplySlopeDisplayRule(values);
+  return changed;
+}
+
+}  // namespace
+
+CommitResult CommitNumber(Values& values, EngineState& state, int cell, float number,
+                          EngineScreen& screen, const std::function<void()>& after_store) {
+  CommitResult result;
+  result.old_value = values[static_cast<std::size_t>(cell)];
+  const bool changed = StoreCommitted(values, state, cell, number);
   if (after_store) after_store();
-  result.new_value = value;
+  result.new_value = values[static_cast<std::size_t>(cell)];
   if (changed) {
     Recalculate(values, state, cell, screen);
     result.recalculated = true;
   }
   return result;
+}
+
+// Nothing runs between the clearing of the flags and the recalculation, so they are known to
+// be clear without reading them back.
+bool CommitNumberUnseen(Values& values, EngineState& state, int cell, float number,
+                        EngineScreen& screen) {
+  const bool changed = StoreCommitted(values, state, cell, number);
+  if (changed) RecalculateAfterClear(values, state, cell, screen);
+  return changed;
 }
 
 }  // namespace hydro

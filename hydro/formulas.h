@@ -19,6 +19,12 @@ class FormulaRun {
         base_cell_(base_cell),
         writes_cell_(writes_cell) {}
 
+  // Points the run at the next formula: the base of its relative conversions and the cell it
+  // writes. The schedule keeps one run for a whole recalculation.
+  void Aim(int base_cell, int writes_cell) {
+    base_cell_ = base_cell;
+    writes_cell_ = writes_cell;
+  }
   int Base() const { return base_cell_; }
   // A cell as an operand, and as a plain number for the guards.
   Checked Cell(int cell) const;

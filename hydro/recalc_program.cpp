@@ -12,7 +12,7 @@ namespace {
 
 using namespace program;
 
-void Cell1(Run& run) {
+WW_RECALC_CELL void Cell1(Run& run) {
   Enter(run, 1);
   Formula<1, 1, 2, false, 0>(run);
   Start(run, 1, 1);
@@ -149,7 +149,7 @@ step_89:
   return;
 }
 
-void Cell2(Run& run) {
+WW_RECALC_CELL void Cell2(Run& run) {
   Enter(run, 2);
   Formula<2, 1, 1, false, 0>(run);
   Start(run, 2, 1);
@@ -286,7 +286,7 @@ step_210:
   return;
 }
 
-void Cell3(Run& run) {
+WW_RECALC_CELL void Cell3(Run& run) {
   Enter(run, 3);
   Start(run, 3, 2);
   Group(run, 3, 2);
@@ -389,7 +389,7 @@ step_308:
   return;
 }
 
-void Cell4(Run& run) {
+WW_RECALC_CELL void Cell4(Run& run) {
   Enter(run, 4);
   Start(run, 4, 3);
   Group(run, 4, 3);
@@ -507,7 +507,7 @@ step_405:
   return;
 }
 
-void Cell5(Run& run) {
+WW_RECALC_CELL void Cell5(Run& run) {
   Enter(run, 5);
   Start(run, 5, 4);
   Group(run, 5, 4);
@@ -625,7 +625,7 @@ step_507:
   return;
 }
 
-void Cell6(Run& run) {
+WW_RECALC_CELL void Cell6(Run& run) {
   Enter(run, 6);
   Start(run, 6, 5);
   Group(run, 6, 5);
@@ -634,7 +634,7 @@ void Cell6(Run& run) {
   return;
 }
 
-void Cell7(Run& run) {
+WW_RECALC_CELL void Cell7(Run& run) {
   Enter(run, 7);
   Start(run, 7, 6);
   Group(run, 7, 6);
@@ -643,7 +643,7 @@ void Cell7(Run& run) {
   return;
 }
 
-void Cell8(Run& run) {
+WW_RECALC_CELL void Cell8(Run& run) {
   Enter(run, 8);
   Start(run, 8, 7);
   Group(run, 8, 7);
@@ -652,7 +652,7 @@ void Cell8(Run& run) {
   return;
 }
 
-void Cell9(Run& run) {
+WW_RECALC_CELL void Cell9(Run& run) {
   Enter(run, 9);
   Formula<3, 9, 10, false, 0>(run);
   Formula<4, 9, 11, false, 0>(run);
@@ -712,7 +712,7 @@ void Cell9(Run& run) {
   return;
 }
 
-void Cell10(Run& run) {
+WW_RECALC_CELL void Cell10(Run& run) {
   Enter(run, 10);
   Formula<6, 9, 9, false, 0>(run);
   Formula<4, 9, 11, false, 0>(run);
@@ -772,7 +772,7 @@ void Cell10(Run& run) {
   return;
 }
 
-void Cell11(Run& run) {
+WW_RECALC_CELL void Cell11(Run& run) {
   Enter(run, 11);
   Formula<7, 9, 9, false, 0>(run);
   Formula<3, 9, 10, false, 0>(run);
@@ -832,7 +832,7 @@ void Cell11(Run& run) {
   return;
 }
 
-void Cell12(Run& run) {
+WW_RECALC_CELL void Cell12(Run& run) {
   Enter(run, 12);
   Formula<8, 9, 9, false, 0>(run);
   Formula<4, 9, 11, false, 0>(run);
@@ -892,7 +892,7 @@ void Cell12(Run& run) {
   return;
 }
 
-void Cell13(Run& run) {
+WW_RECALC_CELL void Cell13(Run& run) {
   Enter(run, 13);
   Formula<9, 13, 14, false, 0>(run);
   Formula<10, 13, 15, false, 0>(run);
@@ -917,7 +917,7 @@ void Cell13(Run& run) {
   return;
 }
 
-void Cell14(Run& run) {
+WW_RECALC_CELL void Cell14(Run& run) {
   Enter(run, 14);
   Formula<12, 13, 13, false, 0>(run);
   Formula<10, 13, 15, false, 0>(run);
@@ -942,7 +942,7 @@ void Cell14(Run& run) {
   return;
 }
 
-void Cell15(Run& run) {
+WW_RECALC_CELL void Cell15(Run& run) {
   Enter(run, 15);
   Formula<13, 13, 13, false, 0>(run);
   Formula<9, 13, 14, false, 0>(run);
@@ -967,7 +967,7 @@ void Cell15(Run& run) {
   return;
 }
 
-void Cell16(Run& run) {
+WW_RECALC_CELL void Cell16(Run& run) {
   Enter(run, 16);
   Formula<14, 13, 13, false, 0>(run);
   Formula<9, 13, 14, false, 0>(run);
@@ -992,7 +992,7 @@ void Cell16(Run& run) {
   return;
 }
 
-void Cell17(Run& run) {
+WW_RECALC_CELL void Cell17(Run& run) {
   Enter(run, 17);
   Formula<3, 17, 18, false, 0>(run);
   Formula<4, 17, 19, false, 0>(run);
@@ -1052,7 +1052,7 @@ void Cell17(Run& run) {
   return;
 }
 
-void Cell18(Run& run) {
+WW_RECALC_CELL void Cell18(Run& run) {
   Enter(run, 18);
   Formula<6, 17, 17, false, 0>(run);
   Formula<4, 17, 19, false, 0>(run);
@@ -1112,7 +1112,7 @@ void Cell18(Run& run) {
   return;
 }
 
-void Cell19(Run& run) {
+WW_RECALC_CELL void Cell19(Run& run) {
   Enter(run, 19);
   Formula<7, 17, 17, false, 0>(run);
   Formula<3, 17, 18, false, 0>(run);
@@ -1172,7 +1172,7 @@ void Cell19(Run& run) {
   return;
 }
 
-void Cell20(Run& run) {
+WW_RECALC_CELL void Cell20(Run& run) {
   Enter(run, 20);
   Formula<8, 17, 17, false, 0>(run);
   Formula<4, 17, 19, false, 0>(run);
@@ -1232,7 +1232,7 @@ void Cell20(Run& run) {
   return;
 }
 
-void Cell21(Run& run) {
+WW_RECALC_CELL void Cell21(Run& run) {
   Enter(run, 21);
   Start(run, 21, 11);
   Group(run, 21, 11);
@@ -1247,7 +1247,7 @@ void Cell21(Run& run) {
   return;
 }
 
-void Cell22(Run& run) {
+WW_RECALC_CELL void Cell22(Run& run) {
   Enter(run, 22);
   Formula<15, 22, 23, false, 0>(run);
   Start(run, 22, 12);
@@ -1320,7 +1320,7 @@ void Cell22(Run& run) {
   return;
 }
 
-void Cell23(Run& run) {
+WW_RECALC_CELL void Cell23(Run& run) {
   Enter(run, 23);
   Formula<16, 22, 22, false, 0>(run);
   Start(run, 23, 12);
@@ -1393,7 +1393,7 @@ void Cell23(Run& run) {
   return;
 }
 
-void Cell24(Run& run) {
+WW_RECALC_CELL void Cell24(Run& run) {
   Enter(run, 24);
   Start(run, 24, 13);
   Group(run, 24, 13);
@@ -1465,7 +1465,7 @@ void Cell24(Run& run) {
   return;
 }
 
-void Cell25(Run& run) {
+WW_RECALC_CELL void Cell25(Run& run) {
   Enter(run, 25);
   Formula<3, 25, 26, false, 0>(run);
   Formula<4, 25, 27, false, 0>(run);
@@ -1510,7 +1510,7 @@ void Cell25(Run& run) {
   return;
 }
 
-void Cell26(Run& run) {
+WW_RECALC_CELL void Cell26(Run& run) {
   Enter(run, 26);
   Formula<6, 25, 25, false, 0>(run);
   Formula<4, 25, 27, false, 0>(run);
@@ -1555,7 +1555,7 @@ void Cell26(Run& run) {
   return;
 }
 
-void Cell27(Run& run) {
+WW_RECALC_CELL void Cell27(Run& run) {
   Enter(run, 27);
   Formula<7, 25, 25, false, 0>(run);
   Formula<3, 25, 26, false, 0>(run);
@@ -1600,7 +1600,7 @@ void Cell27(Run& run) {
   return;
 }
 
-void Cell28(Run& run) {
+WW_RECALC_CELL void Cell28(Run& run) {
   Enter(run, 28);
   Formula<8, 25, 25, false, 0>(run);
   Formula<4, 25, 27, false, 0>(run);
@@ -1645,7 +1645,7 @@ void Cell28(Run& run) {
   return;
 }
 
-void Cell29(Run& run) {
+WW_RECALC_CELL void Cell29(Run& run) {
   Enter(run, 29);
   Formula<3, 29, 30, false, 0>(run);
   Start(run, 29, 15);
@@ -1718,7 +1718,7 @@ void Cell29(Run& run) {
   return;
 }
 
-void Cell30(Run& run) {
+WW_RECALC_CELL void Cell30(Run& run) {
   Enter(run, 30);
   Formula<6, 29, 29, false, 0>(run);
   Start(run, 30, 15);
@@ -1791,7 +1791,7 @@ void Cell30(Run& run) {
   return;
 }
 
-void Cell31(Run& run) {
+WW_RECALC_CELL void Cell31(Run& run) {
   Enter(run, 31);
   Formula<3, 31, 32, false, 0>(run);
   Start(run, 31, 16);
@@ -1864,7 +1864,7 @@ void Cell31(Run& run) {
   return;
 }
 
-void Cell32(Run& run) {
+WW_RECALC_CELL void Cell32(Run& run) {
   Enter(run, 32);
   Formula<6, 31, 31, false, 0>(run);
   Start(run, 32, 16);
@@ -1937,7 +1937,7 @@ void Cell32(Run& run) {
   return;
 }
 
-void Cell33(Run& run) {
+WW_RECALC_CELL void Cell33(Run& run) {
   Enter(run, 33);
   Start(run, 33, 17);
   Group(run, 33, 17);
@@ -1949,7 +1949,7 @@ void Cell33(Run& run) {
   return;
 }
 
-void Cell34(Run& run) {
+WW_RECALC_CELL void Cell34(Run& run) {
   Enter(run, 34);
   Start(run, 34, 18);
   Group(run, 34, 18);
@@ -1970,7 +1970,7 @@ void Cell34(Run& run) {
   return;
 }
 
-void Cell35(Run& run) {
+WW_RECALC_CELL void Cell35(Run& run) {
   Enter(run, 35);
   Start(run, 35, 19);
   Group(run, 35, 19);
@@ -1988,7 +1988,7 @@ void Cell35(Run& run) {
   return;
 }
 
-void Cell36(Run& run) {
+WW_RECALC_CELL void Cell36(Run& run) {
   Enter(run, 36);
   Start(run, 36, 20);
   Group(run, 36, 20);
@@ -1997,7 +1997,7 @@ void Cell36(Run& run) {
   return;
 }
 
-void Cell37(Run& run) {
+WW_RECALC_CELL void Cell37(Run& run) {
   Enter(run, 37);
   Start(run, 37, 21);
   Group(run, 37, 21);
@@ -2012,7 +2012,7 @@ void Cell37(Run& run) {
   return;
 }
 
-void Cell38(Run& run) {
+WW_RECALC_CELL void Cell38(Run& run) {
   Enter(run, 38);
   Formula<18, 38, 39, false, 0>(run);
   Formula<20, 38, 40, false, 0>(run);
@@ -2024,7 +2024,7 @@ void Cell38(Run& run) {
   return;
 }
 
-void Cell39(Run& run) {
+WW_RECALC_CELL void Cell39(Run& run) {
   Enter(run, 39);
   Formula<22, 38, 38, false, 0>(run);
   Formula<20, 38, 40, false, 0>(run);
@@ -2036,7 +2036,7 @@ void Cell39(Run& run) {
   return;
 }
 
-void Cell40(Run& run) {
+WW_RECALC_CELL void Cell40(Run& run) {
   Enter(run, 40);
   Formula<24, 38, 38, false, 0>(run);
   Formula<18, 38, 39, false, 0>(run);
@@ -2048,7 +2048,7 @@ void Cell40(Run& run) {
   return;
 }
 
-void Cell41(Run& run) {
+WW_RECALC_CELL void Cell41(Run& run) {
   Enter(run, 41);
   Formula<15, 41, 42, false, 0>(run);
   Start(run, 41, 23);
@@ -2058,7 +2058,7 @@ void Cell41(Run& run) {
   return;
 }
 
-void Cell42(Run& run) {
+WW_RECALC_CELL void Cell42(Run& run) {
   Enter(run, 42);
   Formula<16, 41, 41, false, 0>(run);
   Start(run, 42, 23);
@@ -2068,7 +2068,7 @@ void Cell42(Run& run) {
   return;
 }
 
-void Cell43(Run& run) {
+WW_RECALC_CELL void Cell43(Run& run) {
   Enter(run, 43);
   Formula<3, 43, 44, false, 0>(run);
   Formula<25, 43, 45, false, 0>(run);
@@ -2098,7 +2098,7 @@ void Cell43(Run& run) {
   return;
 }
 
-void Cell44(Run& run) {
+WW_RECALC_CELL void Cell44(Run& run) {
   Enter(run, 44);
   Formula<6, 43, 43, false, 0>(run);
   Formula<25, 43, 45, false, 0>(run);
@@ -2128,7 +2128,7 @@ void Cell44(Run& run) {
   return;
 }
 
-void Cell45(Run& run) {
+WW_RECALC_CELL void Cell45(Run& run) {
   Enter(run, 45);
   Formula<27, 43, 43, false, 0>(run);
   Formula<3, 43, 44, false, 0>(run);
@@ -2158,7 +2158,7 @@ void Cell45(Run& run) {
   return;
 }
 
-void Cell46(Run& run) {
+WW_RECALC_CELL void Cell46(Run& run) {
   Enter(run, 46);
   Formula<28, 43, 43, false, 0>(run);
   Formula<3, 43, 44, false, 0>(run);
@@ -2188,7 +2188,7 @@ void Cell46(Run& run) {
   return;
 }
 
-void Cell47(Run& run) {
+WW_RECALC_CELL void Cell47(Run& run) {
   Enter(run, 47);
   Formula<15, 47, 48, false, 0>(run);
   Start(run, 47, 25);
@@ -2212,7 +2212,7 @@ void Cell47(Run& run) {
   return;
 }
 
-void Cell48(Run& run) {
+WW_RECALC_CELL void Cell48(Run& run) {
   Enter(run, 48);
   Formula<16, 47, 47, false, 0>(run);
   Start(run, 48, 25);
@@ -2236,7 +2236,7 @@ void Cell48(Run& run) {
   return;
 }
 
-void Cell49(Run& run) {
+WW_RECALC_CELL void Cell49(Run& run) {
   Enter(run, 49);
   Formula<29, 49, 50, false, 0>(run);
   Start(run, 49, 26);
@@ -2256,7 +2256,7 @@ void Cell49(Run& run) {
   return;
 }
 
-void Cell50(Run& run) {
+WW_RECALC_CELL void Cell50(Run& run) {
   Enter(run, 50);
   Formula<30, 49, 49, false, 0>(run);
   Start(run, 50, 26);
@@ -2276,7 +2276,7 @@ void Cell50(Run& run) {
   return;
 }
 
-void Cell51(Run& run) {
+WW_RECALC_CELL void Cell51(Run& run) {
   Enter(run, 51);
   Start(run, 51, 27);
   Group(run, 51, 27);
@@ -2294,7 +2294,7 @@ void Cell51(Run& run) {
   return;
 }
 
-void Cell52(Run& run) {
+WW_RECALC_CELL void Cell52(Run& run) {
   Enter(run, 52);
   Start(run, 52, 28);
   Group(run, 52, 28);
@@ -2312,7 +2312,7 @@ void Cell52(Run& run) {
   return;
 }
 
-void Cell53(Run& run) {
+WW_RECALC_CELL void Cell53(Run& run) {
   Enter(run, 53);
   Start(run, 53, 29);
   Group(run, 53, 29);
@@ -2327,7 +2327,7 @@ void Cell53(Run& run) {
   return;
 }
 
-void Cell54(Run& run) {
+WW_RECALC_CELL void Cell54(Run& run) {
   Enter(run, 54);
   Formula<29, 54, 55, false, 0>(run);
   Start(run, 54, 30);
@@ -2339,7 +2339,7 @@ void Cell54(Run& run) {
   return;
 }
 
-void Cell55(Run& run) {
+WW_RECALC_CELL void Cell55(Run& run) {
   Enter(run, 55);
   Formula<30, 54, 54, false, 0>(run);
   Start(run, 55, 30);
@@ -2351,7 +2351,7 @@ void Cell55(Run& run) {
   return;
 }
 
-void Cell56(Run& run) {
+WW_RECALC_CELL void Cell56(Run& run) {
   Enter(run, 56);
   Start(run, 56, 31);
   End(run);

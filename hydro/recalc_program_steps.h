@@ -7,6 +7,15 @@
 #include "hydro/formula_code.h"
 #include "hydro/recalc_program.h"
 
+// A cell's function has its formulas inlined whole (a four-entry batch case runs four of them:
+// about 6 % of its time, for some 240 KB of code); the browser's build, which recalculates one
+// typed entry at a time, keeps its code small.
+#if defined(__EMSCRIPTEN__)
+#define WW_RECALC_CELL
+#else
+#define WW_RECALC_CELL [[gnu::flatten]]
+#endif
+
 namespace hydro::program {
 
 // One recalculation: the formula run aimed at each formula in turn.

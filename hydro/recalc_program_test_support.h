@@ -91,7 +91,7 @@ inline std::string RecalculationProgramText(const Schedule& schedule) {
     const std::size_t end = cell + 1 < kValueCount
                                 ? schedule.first[static_cast<std::size_t>(cell + 1)]
                                 : schedule.steps.size();
-    text += "\nvoid Cell" + std::to_string(cell) + "(Run& run) {\n";
+    text += "\nWW_RECALC_CELL void Cell" + std::to_string(cell) + "(Run& run) {\n";
     for (std::size_t at = first; at < end; ++at) {
       if (targets.contains(at)) text += StepLabel(at) + ":\n";
       text += StepCall(schedule, schedule.steps[at]);

@@ -36,8 +36,9 @@ bool IsEntryArgument(std::string_view argument) {
 }
 
 void ParseEntry(std::string_view argument, Entry& entry) {
-  const std::size_t equals = argument.find('=');
-  if (equals == std::string_view::npos) {
+  std::size_t equals = 0;  // the first '=', found by a loop: the cell takes one or two digits
+  while (equals < argument.size() && argument[equals] != '=') ++equals;
+  if (equals == argument.size()) {
     throw InputError(Quoted(argument) + " is not an option or CELL=VALUE");
   }
   const std::string_view cell_text = argument.substr(0, equals);
@@ -58,8 +59,11 @@ void ParseEntry(std::string_view argument, Entry& entry) {
                      " is outside the entry range -9999.99 to 99999.99");
   }
   entry.cell = cell;
-  entry.text.assign(value);
-  entry.argument.assign(argument);
+  // clear and append: the plain copy (assign takes the general replace, built for overlaps).
+  entry.text.clear();
+  entry.text.append(value);
+  entry.argument.clear();
+  entry.argument.append(argument);
   entry.number = number;
 }
 

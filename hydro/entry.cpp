@@ -22,8 +22,8 @@ constexpr double kFullCircle_deg = 360.0;
 // that reader. No digit reads as 0.
 double ReadLeadingNumber(std::string_view text) {
   static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   constexpr std::size_t kExactDigits = 15;
   const bool negative = !text.empty() && text.front() == '-';
   std::uint64_t whole = 0;

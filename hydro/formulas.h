@@ -20,7 +20,7 @@ class FormulaRun {
         writes_cell_(writes_cell) {}
 
   // Points the run at the next formula: the base of its relative conversions and the cell it
-  // writes. The schedule keeps one run for a whole recalculation.
+  // writes. The recalculation program keeps one run for a whole recalculation.
   void Aim(int base_cell, int writes_cell) {
     base_cell_ = base_cell;
     writes_cell_ = writes_cell;

@@ -10,7 +10,9 @@
 
 namespace hydro {
 
-// The schedule of `typed_cell` (1..56), run. Precondition as for Recalculate.
+// The schedule of `typed_cell` (1..56), run: what the scan does, in the same order, state
+// included, so that a question or a screen that throws leaves everything as the scan would
+// have left it. Precondition as for Recalculate.
 void RunRecalculationProgram(Values& values, EngineState& state, int typed_cell,
                              EngineScreen& screen, EvaluationTrace* trace);
 

@@ -41,9 +41,9 @@ BatchResult RunBatch(const WhatIfBase& base, int in_fd, WhatIfRecords& records) 
       continue;
     }
     for (const Entry& entry : entries) {
-      if (const std::string warning = MalformedEntryWarning(entry); !warning.empty()) {
-        std::cerr << "warning: line " << number << ": " << console::EscapedText(warning) << '\n';
-      }
+      if (IsPlainNumber(entry.text)) continue;
+      std::cerr << "warning: line " << number << ": "
+                << console::EscapedText(MalformedEntryWarning(entry)) << '\n';
     }
     runner.Start();
     const Entry* unanswered = nullptr;

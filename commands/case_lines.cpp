@@ -92,16 +92,21 @@ CaseLines::Status CaseLines::Next(std::string_view& line, long& number) {
   }
 }
 
+// The entries of the line before are overwritten in place, so that a case allocates nothing.
 void ParseCaseLine(std::string_view line, std::vector<Entry>& entries) {
-  entries.clear();
+  std::size_t count = 0;
   std::size_t at = 0;
   while (at < line.size()) {
     while (at < line.size() && IsBlank(line[at])) ++at;
     std::size_t end = at;
     while (end < line.size() && !IsBlank(line[end])) ++end;
-    if (end > at) entries.push_back(ParseEntry(line.substr(at, end - at)));
+    if (end > at) {
+      if (count == entries.size()) entries.emplace_back();
+      ParseEntry(line.substr(at, end - at), entries[count++]);
+    }
     at = end;
   }
+  entries.resize(count);
 }
 
 }  // namespace commands

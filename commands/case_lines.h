@@ -38,9 +38,9 @@ class CaseLines {
   long number_ = 0;
 };
 
-// The entries of one case line, separated by blanks or tabs, into `entries` (emptied first,
-// its storage kept for the next line). Throws UsageError naming the entry that is not
-// CELL=VALUE of the entry rule.
+// The entries of one case line, separated by blanks or tabs, into `entries` (in place of what
+// it held, its storage kept for the next line). Throws UsageError naming the entry that is not
+// CELL=VALUE of the entry rule; what `entries` holds then is no case.
 void ParseCaseLine(std::string_view line, std::vector<engineering::Entry>& entries);
 
 }  // namespace commands

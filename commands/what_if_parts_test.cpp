@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/case_lines.h"
@@ -140,6 +141,25 @@ TEST(CaseLines, SkipsCommentsAndBlanksAndRefusesOverlongLines) {
   EXPECT_EQ(entries[1].cell, 22);
   EXPECT_EQ(entries[1].text, "6");
   EXPECT_THROW(ParseCaseLine("13=5 x", entries), UsageError);
+  // Each line overwrites the entries of the line before in place: fewer, shorter, after a
+  // refused line, more again.
+  const auto parsed = [&entries](std::string_view line) {
+    ParseCaseLine(line, entries);
+    std::vector<std::string> seen;
+    for (const Entry& entry : entries) {
+      seen.push_back(std::to_string(entry.cell) + "|" + entry.text + "|" + entry.argument + "|" +
+                     std::to_string(entry.number));
+    }
+    return seen;
+  };
+  EXPECT_EQ(parsed("13=12345.67 22=8 29=400"),
+            (std::vector<std::string>{"13|12345.67|13=12345.67|12345.669922", "22|8|22=8|8.000000",
+                                      "29|400|29=400|400.000000"}));
+  EXPECT_EQ(parsed("34=7"), (std::vector<std::string>{"34|7|34=7|7.000000"}));
+  EXPECT_THROW(ParseCaseLine("9=1 9=123456789", entries), UsageError);
+  EXPECT_EQ(parsed("1=-5 2=1.2.3"),
+            (std::vector<std::string>{"1|-5|1=-5|-5.000000", "2|1.2.3|2=1.2.3|1.200000"}));
+  EXPECT_EQ(parsed(""), std::vector<std::string>{});
 }
 
 std::vector<std::string> Fired(const hydro::Values& values) {

@@ -1,7 +1,6 @@
 #include "engineering/site_entries.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 
 #include "engineering/what_if_case.h"
@@ -22,8 +21,10 @@ std::string Lower(std::string_view text) {
 int CellNumber(std::string_view text) {
   if (text.empty() || text.size() > 2) return -1;
   int cell = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), cell);
-  if (error != std::errc() || end != text.data() + text.size()) return -1;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    cell = cell * 10 + (c - '0');
+  }
   return cell >= 1 && cell <= hydro::kCellCount ? cell : -1;
 }
 
@@ -34,9 +35,10 @@ bool IsEntryArgument(std::string_view argument) {
          !(argument.starts_with("-") && argument.find('=') == std::string_view::npos);
 }
 
-Entry ParseEntry(std::string_view argument) {
-  const std::size_t equals = argument.find('=');
-  if (equals == std::string_view::npos) {
+void ParseEntry(std::string_view argument, Entry& entry) {
+  std::size_t equals = 0;  // the first '=', found by a loop: the cell takes one or two digits
+  while (equals < argument.size() && argument[equals] != '=') ++equals;
+  if (equals == argument.size()) {
     throw InputError(Quoted(argument) + " is not an option or CELL=VALUE");
   }
   const std::string_view cell_text = argument.substr(0, equals);
@@ -56,10 +58,19 @@ Entry ParseEntry(std::string_view argument) {
     throw InputError("value " + Quoted(value) + " in " + Quoted(argument) +
                      " is outside the entry range -9999.99 to 99999.99");
   }
-  return Entry{.cell = cell,
-               .text = std::string(value),
-               .argument = std::string(argument),
-               .number = number};
+  entry.cell = cell;
+  // clear and append: the plain copy (assign takes the general replace, built for overlaps).
+  entry.text.clear();
+  entry.text.append(value);
+  entry.argument.clear();
+  entry.argument.append(argument);
+  entry.number = number;
+}
+
+Entry ParseEntry(std::string_view argument) {
+  Entry entry;
+  ParseEntry(argument, entry);
+  return entry;
 }
 
 float ParseGallons(std::string_view value) {
@@ -77,19 +88,23 @@ char ParseKeepAnswer(std::string_view value) {
   return static_cast<char>(std::toupper(answer[0]));
 }
 
-std::string MalformedEntryWarning(const Entry& entry) {
-  std::size_t at = entry.text.starts_with('-') ? 1 : 0;
+bool IsPlainNumber(std::string_view text) {
+  std::size_t at = text.starts_with('-') ? 1 : 0;
   std::size_t digits = 0, points = 0;
-  for (; at < entry.text.size(); ++at) {
-    if (entry.text[at] == '.') {
+  for (; at < text.size(); ++at) {
+    if (text[at] == '.') {
       ++points;
-    } else if (entry.text[at] >= '0' && entry.text[at] <= '9') {
+    } else if (text[at] >= '0' && text[at] <= '9') {
       ++digits;
     } else {
       break;
     }
   }
-  if (digits > 0 && points <= 1 && at == entry.text.size()) return {};
+  return digits > 0 && points <= 1 && at == text.size();
+}
+
+std::string MalformedEntryWarning(const Entry& entry) {
+  if (IsPlainNumber(entry.text)) return {};
   char value[32];
   std::snprintf(value, sizeof value, "%.9g",
                 static_cast<double>(hydro::ReadEntryNumber(entry.text)));

@@ -26,12 +26,17 @@ bool IsEntryArgument(std::string_view argument);
 
 // CELL=VALUE, checked as the grid checks what is typed. Throws InputError naming the culprit.
 Entry ParseEntry(std::string_view argument);
+// The same into `entry`, whose storage it reuses; `entry` is left as it was when it throws.
+void ParseEntry(std::string_view argument, Entry& entry);
 
 // The grid reads an entry's leading number and ignores the rest ("1.2.3" reads as 1.2, "5-" as
 // 5, "--5" and "" as 0). Where no person sees the cell that is likely a typo: the warning to give
 // for an entry that is not a plain number (optional minus, digits, at most one point), naming
 // it and the value it was read as; empty for a plain number.
 std::string MalformedEntryWarning(const Entry& entry);
+// Whether `text` is such a plain number: what MalformedEntryWarning tests first, for callers
+// that warn rarely and check often.
+bool IsPlainNumber(std::string_view text);
 
 // --gallons us|uk (any case) as a gallon factor; --keep S|H|V (any case) as the upper-case
 // answer. Throw InputError.

@@ -47,10 +47,11 @@ bool CaseRunner::Commit(const Entry& entry) {
 
 bool CaseRunner::CommitNumber(int cell, float number) {
   try {
-    const hydro::CommitResult result = hydro::CommitNumber(values_, state_, cell, number, screen_);
     // The grid redraws every value after a recalculation, and its display of the slope cell
     // applies the display rule again.
-    if (result.recalculated) hydro::ApplySlopeDisplayRule(values_);
+    if (hydro::CommitNumberUnseen(values_, state_, cell, number, screen_)) {
+      hydro::ApplySlopeDisplayRule(values_);
+    }
     return true;
   } catch (const NoAnswerLeft&) {
     return false;

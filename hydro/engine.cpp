@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hydro/formulas.h"
+#include "hydro/recalc_program.h"
 #include "hydro/recalc_schedule.h"
 
 namespace hydro {
@@ -123,68 +124,6 @@ bool FlagsClear(const EngineState& state) {
          std::memcmp(&state.Settled[1], kClear.data(), sizeof kClear) == 0;
 }
 
-// One formula of the schedule, as Evaluate runs it, and the group it marks pending.
-void RunFormula(Values& values, EngineState& state, const ScheduleStep& step, EngineScreen& screen,
-                EvaluationTrace* trace) {
-  if (trace != nullptr) {
-    trace->push_back(EvaluatedFormula{.formula = step.formula, .base_cell = step.cell});
-  }
-  if (step.sets_target != 0) state.TargetCell = step.writes;
-  FormulaRun run(values, state, screen, step.cell, step.writes);
-  step.evaluate(run);
-  if (step.group != 0) state.Pending[step.group] = true;
-}
-
-// The schedule's steps do what the scan does, in the same order, state included, so that a
-// question or a screen that throws leaves everything as the scan would have left it.
-void RunSchedule(Values& values, EngineState& state, int typed_cell, EngineScreen& screen,
-                 EvaluationTrace* trace) {
-  const Schedule& schedule = RecalculationSchedule();
-  std::size_t at = schedule.first[At(typed_cell)];
-  for (;;) {
-    const ScheduleStep& step = schedule.steps[at++];
-    if (step.kind == StepKind::kFormula) {  // most steps
-      RunFormula(values, state, step, screen, trace);
-      continue;
-    }
-    switch (step.kind) {
-      case StepKind::kEnter:
-        state.CurrentCell = step.cell;
-        break;
-      case StepKind::kStart:
-        state.Pending[step.group] = true;
-        state.DependentRange = kWholeList;
-        state.TypedCell = step.cell;
-        break;
-      case StepKind::kGroup:
-        state.CurrentCell = step.cell;
-        screen.GroupAboutToBeProcessed(step.group);
-        break;
-      case StepKind::kSelect:
-        state.CurrentCell = step.cell;
-        break;
-      case StepKind::kSlopeLock:
-        ApplySlopeLockRule(values, state, screen);
-        at = schedule
-                 .branches[step.branch][static_cast<std::size_t>(ChoiceOf(state.DependentRange))];
-        break;
-      case StepKind::kAnnounce:
-        screen.GroupAboutToBeProcessed(step.group);
-        break;
-      case StepKind::kSettle:
-        state.Settled[step.group] = true;
-        state.Pending[step.group] = false;
-        state.DependentRange = kWholeList;
-        break;
-      case StepKind::kFormula:
-        break;
-      case StepKind::kEnd:
-        state.CurrentCell = state.TypedCell;
-        return;
-    }
-  }
-}
-
 }  // namespace
 
 void ClearEntryFlags(EngineState& state) {
@@ -244,7 +183,20 @@ void Recalculate(Values& values, EngineState& state, int typed_cell, EngineScree
   if (typed_cell < 1 || typed_cell > kCellCount || !FlagsClear(state)) {
     return RecalculateByScan(values, state, typed_cell, screen, trace);
   }
-  RunSchedule(values, state, typed_cell, screen, trace);
+  RunRecalculationProgram(values, state, typed_cell, screen, trace);
+}
+
+void RecalculateAfterClear(Values& values, EngineState& state, int typed_cell,
+                           EngineScreen& screen) {
+  if (typed_cell < 1 || typed_cell > kCellCount) {
+    return RecalculateByScan(values, state, typed_cell, screen, nullptr);
+  }
+  RunRecalculationProgram(values, state, typed_cell, screen, nullptr);
+}
+
+SlopeChoice ApplySlopeLockRuleChoosing(Values& values, EngineState& state, EngineScreen& screen) {
+  ApplySlopeLockRule(values, state, screen);
+  return ChoiceOf(state.DependentRange);
 }
 
 }  // namespace hydro

@@ -73,7 +73,8 @@ struct EvaluatedFormula {
 using EvaluationTrace = std::vector<EvaluatedFormula>;
 
 // Carries the change of `typed_cell` (already stored in `values`) through the sheet, by the
-// order of work worked out once per typed cell (hydro/recalc_schedule.h). With `trace`, the
+// order of work worked out once per typed cell (hydro/recalc_schedule.h) as the program
+// written from it runs it (hydro/recalc_program.h). With `trace`, the
 // formulas evaluated are appended to it in order.
 // Precondition: Pending and Settled clear for groups 1..30 (ClearEntryFlags).
 void Recalculate(Values& values, EngineState& state, int typed_cell, EngineScreen& screen,
@@ -83,6 +84,10 @@ void Recalculate(Values& values, EngineState& state, int typed_cell, EngineScree
 // precondition.
 void RecalculateByScan(Values& values, EngineState& state, int typed_cell, EngineScreen& screen,
                        EvaluationTrace* trace = nullptr);
+// Recalculate for a caller that has just cleared the flags (ClearEntryFlags) and changed
+// nothing since: the same work, without reading the flags back to check the precondition.
+void RecalculateAfterClear(Values& values, EngineState& state, int typed_cell,
+                           EngineScreen& screen);
 
 // The pieces of Recalculate, for tests and for anyone who needs one step.
 void ProcessGroup(Values& values, EngineState& state, int group, EngineScreen& screen);

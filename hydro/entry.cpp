@@ -21,9 +21,9 @@ constexpr double kFullCircle_deg = 360.0;
 // decimal number rounded to double, as a general reader gives it. Longer numbers go through
 // that reader. No digit reads as 0.
 double ReadLeadingNumber(std::string_view text) {
-  constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   constexpr std::size_t kExactDigits = 15;
   const bool negative = !text.empty() && text.front() == '-';
   std::uint64_t whole = 0;
@@ -105,23 +105,44 @@ CommitResult CommitEntry(Values& values, EngineState& state, int cell, std::stri
   return CommitNumber(values, state, cell, ReadEntryNumber(text), screen, after_store);
 }
 
-CommitResult CommitNumber(Values& values, EngineState& state, int cell, float number,
-                          EngineScreen& screen, const std::function<void()>& after_store) {
+namespace {
+
+// The commit's steps up to the recalculation: store, clear the entry flags, the changed test
+// and the display rule. Returns whether the value changed.
+bool StoreCommitted(Values& values, EngineState& state, int cell, float number) {
   float& value = values[static_cast<std::size_t>(cell)];
-  CommitResult result;
-  result.old_value = value;
+  const float old_value = value;
   value = number;
   ClearEntryFlags(state);
-  const bool changed = value != result.old_value;
+  const bool changed = value != old_value;
   if (changed) state.CellChanged[static_cast<std::size_t>(cell)] = true;
   if (cell == kSlopeCell) ApplySlopeDisplayRule(values);
+  return changed;
+}
+
+}  // namespace
+
+CommitResult CommitNumber(Values& values, EngineState& state, int cell, float number,
+                          EngineScreen& screen, const std::function<void()>& after_store) {
+  CommitResult result;
+  result.old_value = values[static_cast<std::size_t>(cell)];
+  const bool changed = StoreCommitted(values, state, cell, number);
   if (after_store) after_store();
-  result.new_value = value;
+  result.new_value = values[static_cast<std::size_t>(cell)];
   if (changed) {
     Recalculate(values, state, cell, screen);
     result.recalculated = true;
   }
   return result;
+}
+
+// Nothing runs between the clearing of the flags and the recalculation, so they are known to
+// be clear without reading them back.
+bool CommitNumberUnseen(Values& values, EngineState& state, int cell, float number,
+                        EngineScreen& screen) {
+  const bool changed = StoreCommitted(values, state, cell, number);
+  if (changed) RecalculateAfterClear(values, state, cell, screen);
+  return changed;
 }
 
 }  // namespace hydro

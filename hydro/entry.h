@@ -57,5 +57,9 @@ CommitResult CommitEntry(Values& values, EngineState& state, int cell, std::stri
 // The same for a text already read (ReadEntryNumber gave `number`).
 CommitResult CommitNumber(Values& values, EngineState& state, int cell, float number,
                           EngineScreen& screen, const std::function<void()>& after_store = {});
+// The same with no `after_store` and nothing to return but whether it recalculated: the commit
+// of a run that no one watches (the what-if cases), one call per entry.
+bool CommitNumberUnseen(Values& values, EngineState& state, int cell, float number,
+                        EngineScreen& screen);
 
 }  // namespace hydro

@@ -172,5 +172,47 @@ TEST(Commit, AnUnchangedValueClearsTheFlagsAndDoesNotRecalculate) {
   EXPECT_FALSE(sheet.screen.groups.empty());
 }
 
+// The what-if cases' commit skips reading back the flags it cleared: it must leave the sheet,
+// the engine state and the screen exactly as the commit does, from flags left set before too.
+TEST(Commit, TheUnseenCommitLeavesWhatTheCommitLeaves) {
+  struct Typed {
+    int cell;
+    float number;
+  };
+  // A vertical distance on a level leg (the warning), a head, a flow, a slope over a full
+  // circle, the same flow again, a slope on a leg of three distances (the question), a failing
+  // diameter.
+  const Typed entries[] = {{5, 12}, {9, 100}, {13, 250}, {1, 370}, {13, 250},
+                           {3, 40}, {4, 30},  {1, 20},   {22, 0}};
+  Sheet seen;
+  Sheet unseen;
+  seen.state.Pending[5] = unseen.state.Pending[5] = true;
+  seen.state.Settled[7] = unseen.state.Settled[7] = true;
+  for (const Typed& entry : entries) {
+    seen.screen.answers = unseen.screen.answers = {'H'};
+    const CommitResult result =
+        CommitNumber(seen.values, seen.state, entry.cell, entry.number, seen.screen);
+    const bool recalculated =
+        CommitNumberUnseen(unseen.values, unseen.state, entry.cell, entry.number, unseen.screen);
+    SCOPED_TRACE(testing::Message() << "cell " << entry.cell << " = " << entry.number);
+    EXPECT_EQ(recalculated, result.recalculated);
+    EXPECT_EQ(std::memcmp(seen.values.data(), unseen.values.data(), sizeof seen.values), 0);
+    EXPECT_EQ(seen.state.Pending, unseen.state.Pending);
+    EXPECT_EQ(seen.state.Settled, unseen.state.Settled);
+    EXPECT_EQ(seen.state.CellChanged, unseen.state.CellChanged);
+    EXPECT_EQ(seen.state.DependentRange.first, unseen.state.DependentRange.first);
+    EXPECT_EQ(seen.state.DependentRange.last, unseen.state.DependentRange.last);
+    EXPECT_EQ(seen.state.TargetCell, unseen.state.TargetCell);
+    EXPECT_EQ(seen.state.TypedCell, unseen.state.TypedCell);
+    EXPECT_EQ(seen.state.CurrentCell, unseen.state.CurrentCell);
+    EXPECT_EQ(seen.state.WarningText, unseen.state.WarningText);
+    EXPECT_EQ(seen.screen.groups, unseen.screen.groups);
+    EXPECT_EQ(seen.screen.warnings, unseen.screen.warnings);
+    EXPECT_EQ(seen.screen.questions, unseen.screen.questions);
+  }
+  EXPECT_GT(seen.screen.questions, 0);
+  EXPECT_FALSE(seen.screen.warnings.empty());
+}
+
 }  // namespace
 }  // namespace hydro

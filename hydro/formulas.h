@@ -19,21 +19,35 @@ class FormulaRun {
         base_cell_(base_cell),
         writes_cell_(writes_cell) {}
 
+  // Points the run at the next formula: the base of its relative conversions and the cell it
+  // writes. The recalculation program keeps one run for a whole recalculation.
+  void Aim(int base_cell, int writes_cell) {
+    base_cell_ = base_cell;
+    writes_cell_ = writes_cell;
+  }
   int Base() const { return base_cell_; }
   // A cell as an operand, and as a plain number for the guards.
-  Checked Cell(int cell) const;
+  Checked Cell(int cell) const {
+    return Checked::Of(values_[static_cast<std::size_t>(cell)], false);
+  }
   float Raw(int cell) const { return values_[static_cast<std::size_t>(cell)]; }
   Checked GallonFactor() const { return Cell(kGallonFactorIndex); }
 
-  void Store(int cell, Checked result);
+  void Store(int cell, Checked result) {
+    if (result.failed()) return Fail();
+    values_[static_cast<std::size_t>(cell)] = static_cast<float>(result.value());
+  }
   // The stored single-precision intermediates.
-  void StoreIntermediate(float& slot, Checked result);
+  void StoreIntermediate(float& slot, Checked result) {
+    if (result.failed()) return Fail();
+    slot = static_cast<float>(result.value());
+  }
   EngineState& State() { return state_; }
   Values& AllValues() { return values_; }
   void WarnZeroSlope();
 
  private:
-  void Fail();
+  void Fail() { values_[static_cast<std::size_t>(writes_cell_)] = kFailureValue; }
 
   Values& values_;
   EngineState& state_;

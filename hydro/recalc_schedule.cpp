@@ -63,8 +63,7 @@ class Builder {
     const FormulaRow* row = FindFormula(number);
     if (row == nullptr) return nullptr;
     const int writes = row->relative ? base_cell + row->writes : row->writes;
-    Add(ScheduleStep{.evaluate = row->evaluate,
-                     .kind = StepKind::kFormula,
+    Add(ScheduleStep{.kind = StepKind::kFormula,
                      .formula = Byte(number),
                      .cell = Byte(base_cell),
                      .writes = Byte(writes),

@@ -31,7 +31,6 @@ enum class SlopeChoice : std::uint8_t { kKeepSlopeDistance, kKeepHorizontal, kKe
 inline constexpr std::size_t kSlopeChoices = 4;
 
 struct ScheduleStep {
-  void (*evaluate)(FormulaRun&) = nullptr;  // kFormula
   StepKind kind = StepKind::kEnd;
   std::uint8_t formula = 0;  // kFormula: its number
   // kEnter, kStart: the typed cell; kSelect, kGroup: the group's base cell; kFormula: the base of

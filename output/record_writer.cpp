@@ -497,9 +497,44 @@ void RecordWriter::WriteRecord(std::span<const RecordValue> values,
   WriteAnyRecord(values, notes, note_kind);
 }
 
+// TSV and CSV of every column, as WriteAnyRecord writes them: the room for the whole record
+// taken once, each separator (one byte, padded) moved as a word.
+void RecordWriter::AppendSeparatedNumbers(std::span<const double> values) {
+  char* const line = line_.Room(pieces_.size() * (sizeof(std::uint64_t) + kMaxNumberText));
+  char* at = line;
+  const std::size_t offset = line_.View().size();
+  for (const Piece& piece : pieces_) {
+    std::memcpy(at, piece.before.data(), sizeof(std::uint64_t));
+    at += piece.length;
+    const double value = values[piece.column];
+    LastNumber& last = last_numbers_[piece.column];
+    // Compared as bits: NaN equals itself, and -0 is not 0.
+    if (last.valid && std::memcmp(&last.value, &value, sizeof value) == 0) {
+      std::memcpy(at, last.text, kMaxNumberText);
+      at += last.length;
+      continue;
+    }
+    char* const end = WriteNumber(at, value);
+    last.length = static_cast<std::uint8_t>(end - at);
+    last.value = value;
+    last.valid = true;
+    fresh_.push_back(FreshNumber{.column = piece.column,
+                                 .offset = offset + static_cast<std::size_t>(at - line)});
+    at = end;
+  }
+  line_.Wrote(at);
+}
+
 void RecordWriter::WriteRecord(std::span<const double> values, std::span<const RecordNote> notes,
                                const NoteKind* note_kind) {
-  WriteAnyRecord(values, notes, note_kind);
+  if (format_ == RecordFormat::kJson || values.size() < columns_.size()) {
+    return WriteAnyRecord(values, notes, note_kind);
+  }
+  AppendSeparatedNumbers(values);
+  line_.Put(after_);
+  KeepFreshNumbers();
+  if (note_kind != nullptr) AppendNotes(notes, *note_kind);
+  EndLine();
 }
 
 void RecordWriter::WriteError(long line, std::string_view message) {

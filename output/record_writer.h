@@ -90,6 +90,7 @@ class RecordWriter {
   void AppendValue(const RecordValue& value, std::size_t column);
   void AppendValue(double value, std::size_t column);
   void AppendCachedNumber(double value, std::size_t column);
+  void AppendSeparatedNumbers(std::span<const double> values);
   void KeepFreshNumbers();
   void AppendNotes(std::span<const RecordNote> notes, const NoteKind& note_kind);
   void EndLine();

@@ -177,6 +177,35 @@ TEST(RecordWriter, NumbersPrintAsPrintfPrintsThemWithNineDigits) {
   }
 }
 
+// Records of numbers take a path of their own in TSV and CSV: it must write what the general
+// path writes, through repeats (the cached texts), -0, NaN, infinities, long and short texts,
+// notes, and records that give fewer values than there are columns.
+TEST(RecordWriter, RecordsOfNumbersWriteWhatRecordsOfValuesWrite) {
+  const double kinds[] = {0.0, -0.0,     1.5,       -2.25e-7, 123456789.0, 1e30,
+                          NAN, INFINITY, -INFINITY, 0.1f,     99999.99f,   10000000.0};
+  const std::vector<RecordNote> notes = {{.id = "n1", .message = "a note"}};
+  const NoteKind note_kind{.tag = "CHECK", .json_key = "checks"};
+  std::mt19937 random(7);
+  for (const RecordFormat format : {RecordFormat::kTsv, RecordFormat::kCsv, RecordFormat::kJson}) {
+    Captured numbers_out, values_out;
+    RecordWriter numbers(numbers_out.file(), format, Columns());
+    RecordWriter values(values_out.file(), format, Columns());
+    for (int record = 0; record < 400; ++record) {
+      std::vector<double> row(record % 50 == 7 ? 2 : Columns().size());
+      for (double& value : row) value = kinds[random() % std::size(kinds)];
+      const std::vector<RecordValue> as_values(row.begin(), row.end());
+      if (record % 3 == 0) {
+        numbers.WriteRecord(std::span<const double>(row), notes, &note_kind);
+        values.WriteRecord(std::span<const RecordValue>(as_values), notes, &note_kind);
+      } else {
+        numbers.WriteRecord(std::span<const double>(row));
+        values.WriteRecord(std::span<const RecordValue>(as_values));
+      }
+    }
+    EXPECT_EQ(numbers_out.Text(), values_out.Text()) << static_cast<int>(format);
+  }
+}
+
 TEST(RecordWriter, AFailedWriteIsReported) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);

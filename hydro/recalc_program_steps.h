@@ -1,0 +1,77 @@
+#pragma once
+// The steps of the recalculation program (hydro/recalc_program.cpp), one for each kind of
+// schedule step (hydro/recalc_schedule.h), each doing exactly what that step does. A formula's
+// number, base cell, target and the group it marks are template arguments, so that its call is
+// direct and its cells are constants once inlined.
+
+#include "hydro/formula_code.h"
+#include "hydro/recalc_program.h"
+
+// A cell's function has its formulas inlined whole (a four-entry batch case runs four of them:
+// about 6 % of its time, for some 240 KB of code); the browser's build, which recalculates one
+// typed entry at a time, keeps its code small.
+#if defined(__EMSCRIPTEN__)
+#define WW_RECALC_CELL
+#else
+#define WW_RECALC_CELL [[gnu::flatten]]
+#endif
+
+namespace hydro::program {
+
+// One recalculation: the formula run aimed at each formula in turn.
+struct Run {
+  Values& values;
+  EngineState& state;
+  EngineScreen& screen;
+  EvaluationTrace* trace;
+  FormulaRun formula;
+};
+
+inline constexpr PositionRange kWholeList{1, kDependentPositions};
+
+[[gnu::noinline]] inline void Note(EvaluationTrace& trace, int formula, int base_cell) {
+  trace.push_back(EvaluatedFormula{.formula = formula, .base_cell = base_cell});
+}
+
+// kFormula; `kMarks` 0 marks no group (a conversion).
+template <int kNumber, int kBase, int kWrites, bool kSetsTarget, int kMarks>
+[[gnu::always_inline]] inline void Formula(Run& run) {
+  if (run.trace != nullptr) Note(*run.trace, kNumber, kBase);
+  if constexpr (kSetsTarget) run.state.TargetCell = kWrites;
+  run.formula.Aim(kBase, kWrites);
+  constexpr void (*evaluate)(FormulaRun&) = formula_code::kFormulaByNumber[kNumber]->evaluate;
+  evaluate(run.formula);
+  if constexpr (kMarks != 0) run.state.Pending[kMarks] = true;
+}
+
+inline void Enter(Run& run, int cell) {  // kEnter
+  run.state.CurrentCell = cell;
+}
+inline void Start(Run& run, int cell, int group) {  // kStart
+  run.state.Pending[static_cast<std::size_t>(group)] = true;
+  run.state.DependentRange = kWholeList;
+  run.state.TypedCell = cell;
+}
+inline void Select(Run& run, int cell) {  // kSelect
+  run.state.CurrentCell = cell;
+}
+inline SlopeChoice SlopeLock(Run& run) {  // kSlopeLock
+  return ApplySlopeLockRuleChoosing(run.values, run.state, run.screen);
+}
+inline void Announce(Run& run, int group) {  // kAnnounce
+  run.screen.GroupAboutToBeProcessed(group);
+}
+inline void Group(Run& run, int cell, int group) {  // kGroup
+  run.state.CurrentCell = cell;
+  run.screen.GroupAboutToBeProcessed(group);
+}
+inline void Settle(Run& run, int group) {  // kSettle
+  run.state.Settled[static_cast<std::size_t>(group)] = true;
+  run.state.Pending[static_cast<std::size_t>(group)] = false;
+  run.state.DependentRange = kWholeList;
+}
+inline void End(Run& run) {  // kEnd
+  run.state.CurrentCell = run.state.TypedCell;
+}
+
+}  // namespace hydro::program

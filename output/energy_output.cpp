@@ -366,7 +366,8 @@ std::string PlotYears(const EnergyReport& report, const std::string& path) {
                 .x_label = "year",
                 .y_label = "energy (MWh)",
                 .y2_label = "",
-                .curves = {energy, p50, p90}};
+                .curves = {energy, p50, p90},
+                .whole_x = true};
   return WritePlot(spec, path);
 }
 

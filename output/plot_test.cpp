@@ -159,6 +159,26 @@ TEST(Plot, SvgHoldsTitleAxisLabelsAndLegend) {
   }
 }
 
+TEST(Plot, AWholeNumberAxisIsLabelledOnceAtEachWholeNumber) {
+  // Two and five years: the library's own ticks would fall between them, labelled as years.
+  for (const std::vector<double>& years :
+       {std::vector<double>{2020, 2021}, std::vector<double>{2018, 2019, 2020, 2021, 2022, 2023}}) {
+    PlotSpec spec{
+        .title = "t", .x_label = "year", .y_label = "energy", .y2_label = "", .curves = {}};
+    spec.curves.push_back(PlotCurve{.label = "energy", .x = years, .y = {}});
+    spec.curves[0].y.assign(years.size(), 1.0);
+    spec.curves[0].y[0] = 2.0;
+    spec.whole_x = true;
+    std::string error;
+    const std::vector<std::string> texts = SvgTexts(PlotSvg(spec, error));
+    ASSERT_EQ(error, "");
+    for (const double year : years) {
+      const std::string label = std::to_string(static_cast<int>(year));
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), label), 1) << label;
+    }
+  }
+}
+
 TEST(Plot, PdfIsWritten) {
   const TempDir dir("plot-test");
   ASSERT_EQ(WritePlot(TwoLines(), (dir.Path() / "p.PDF").string()), "");

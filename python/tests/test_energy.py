@@ -121,4 +121,4 @@ def test_the_commands_warnings_are_python_warnings(command, record):
     with pytest.warns(weirwise.WeirwiseWarning) as caught:
         result = weirwise.energy(record)
     assert result.json == json.loads(run.stdout)
-    assert ["warning: " + str(w.message) for w in caught] == run.stderr.splitlines()
+    assert [str(w.message) for w in caught] == run.stderr.splitlines()

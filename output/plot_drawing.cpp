@@ -51,7 +51,13 @@ struct Range {
   bool Empty() const { return min > max; }
 };
 
-// A range of one value still needs a width; so does a range too narrow for the axis labels.
+// The narrowest range an axis shows, as a share of its largest value: the axis labels carry
+// four significant digits, so over a narrower range (two years' energy 0.03 % apart) every
+// label would read the same. Values that close are drawn as the near level line they are.
+constexpr double kNarrowestLabelledShare = 0.01;
+
+// A range of one value still needs a width; so does a range of values (drawn with a margin;
+// x has none and is shown as it is) too narrow for the axis labels.
 Range Widened(Range range, double margin_share) {
   if (range.Empty()) return Range{0, 1};
   const double span = range.max - range.min;
@@ -59,6 +65,10 @@ Range Widened(Range range, double margin_share) {
   if (span <= scale * 1e-9) {
     const double half = scale > 0 ? scale * 0.1 : 1.0;
     return Range{range.min - half, range.max + half};
+  }
+  if (margin_share > 0 && span < scale * kNarrowestLabelledShare) {  // values, not x
+    const double middle = (range.min + range.max) / 2, half = scale * kNarrowestLabelledShare / 2;
+    return Range{middle - half, middle + half};
   }
   return Range{range.min - span * margin_share, range.max + span * margin_share};
 }

@@ -179,6 +179,22 @@ TEST(Plot, AWholeNumberAxisIsLabelledOnceAtEachWholeNumber) {
   }
 }
 
+TEST(Plot, ValuesVeryCloseTogetherStillGetDistinctAxisLabels) {
+  // Two years' energy 0.03 % apart (and a single value) on axes of four significant digits.
+  for (const std::vector<double>& values :
+       {std::vector<double>{14516.2, 14519.8}, std::vector<double>{0.731, 0.7312},
+        std::vector<double>{250.0, 250.0}}) {
+    PlotSpec spec{.title = "t", .x_label = "x", .y_label = "y", .y2_label = "", .curves = {}};
+    spec.curves.push_back(PlotCurve{.label = "c", .x = {0, 1}, .y = values});
+    std::string error;
+    std::vector<std::string> texts = SvgTexts(PlotSvg(spec, error));
+    ASSERT_EQ(error, "");
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(std::adjacent_find(texts.begin(), texts.end()), texts.end())
+        << values[0] << ": a label repeats";
+  }
+}
+
 TEST(Plot, PdfIsWritten) {
   const TempDir dir("plot-test");
   ASSERT_EQ(WritePlot(TwoLines(), (dir.Path() / "p.PDF").string()), "");

@@ -243,6 +243,8 @@ TEST_F(PipeCommand, BadInputExitsTwoNamingTheOption) {
       {{"--flow", "0.07", "--gross-head", "22", "--length", "-60", "--diameter", "0.19"},
        "--length must be above 0"},
       {With({"--diameter", "0.19", "--thickness", "0"}), "--thickness must be above 0"},
+      {With({"--diameter", "0.19", "--safety-factor", "0.5"}),
+       "--safety-factor must be at least 1"},
       {With({"--diameter", "0.19", "--thickness", "2mm", "--corrosion", "2mm"}),
        "--corrosion must be less than --thickness"},
       {With({"--diameter", "0.19", "--material", "copper"}), "--material takes one of"},

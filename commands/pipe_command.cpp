@@ -354,6 +354,12 @@ ResultReport DesignReport(const ParsedOptions& options, const PipeInput& input, 
       report.Warn("no diameter keeps the losses within " + std::string(percent) +
                   " of the gross head: the largest is given");
     }
+    if (!options.Has("--continuous") && engineering::SizedByOutsideDiameter(*input.material)) {
+      report.Warn(std::string(input.material->name) +
+                  " sizes are outside diameters (ISO 161-1), taken here as the bore: the pipe's "
+                  "bore is smaller by twice its wall and loses more; give --diameter as the bore "
+                  "of the pipe chosen to check it");
+    }
   } else {
     if (options.Has("--continuous") || options.Has("--max-loss")) {
       throw InputError("--continuous and --max-loss go with --diameter auto");

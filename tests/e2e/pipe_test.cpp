@@ -153,6 +153,19 @@ TEST_F(PipeCommand, AutoDiameterKeepsTheLossWithinTheShare) {
                           "the largest is given\n"),
             std::string::npos)
       << none.err;
+  // Plastic pipe is sized by its outside diameter, taken as the bore: the warning says so.
+  auto says_outside = [](const json& out) {
+    for (const json& warning : out["warnings"]) {
+      if (warning.get<std::string>().find("sizes are outside diameters") != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(says_outside(PipeJson(With({"--diameter", "auto", "--material", "hdpe"}))));
+  EXPECT_TRUE(says_outside(PipeJson(With({"--diameter", "auto", "--material", "pvc"}))));
+  EXPECT_FALSE(says_outside(PipeJson(With({"--diameter", "auto", "--material", "grp"}))));
+  EXPECT_FALSE(says_outside(PipeJson(With({"--diameter", "0.19", "--material", "hdpe"}))));
 }
 
 TEST_F(PipeCommand, AThinWallFailsAndSaysWhatWouldPass) {

@@ -118,10 +118,16 @@ struct Money {
   double om_escalation = 0.0;
 };
 
-// A rate a year: above -100 %.
+// A rate a year: above -100 %. A bare number above 1 is refused rather than read as a
+// fraction: "7" is far likelier a 7 % typed without its sign than 700 % a year.
 double Rate(const ParsedOptions& options, std::string_view name, double fallback) {
   const std::optional<double> rate = options.Share(name);
   if (rate && !(*rate > -1.0)) throw InputError(std::string(name) + " must be above -100%");
+  if (rate && *rate > 1.0 && options.Value(name)->find('%') == std::string::npos) {
+    throw InputError(std::string(name) +
+                     " takes a fraction (0.07) or a percent with its sign (7%), not " +
+                     Quoted(*options.Value(name)) + ", which as a fraction is over 100 % a year");
+  }
   return rate.value_or(fallback);
 }
 

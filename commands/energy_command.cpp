@@ -606,8 +606,12 @@ nlohmann::ordered_json EnergyJson(std::span<const std::string> arguments,
   std::FILE* memory = open_memstream(&buffer, &size);
   if (memory == nullptr) throw std::bad_alloc();
   std::string text;
+  // Each line as the command prints it on standard error, as the other commands pass theirs.
+  const WarningSink printed = [&warn](std::string_view warning) {
+    warn("warning: " + std::string(warning));
+  };
   try {
-    RunRequest(request, memory, warn);
+    RunRequest(request, memory, printed);
     std::fclose(memory);
     text.assign(buffer, size);
     std::free(buffer);

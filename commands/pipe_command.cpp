@@ -193,6 +193,10 @@ PipeInput ReadInput(const ParsedOptions& options) {
                                   .value_or(Pressure::Si(input.material->tensile_strength_pa))
                                   .si();
   input.safety_factor = PositiveNumber(options, "--safety-factor", input.material->safety_factor);
+  // Below 1 the allowed stress would pass the strength the wall breaks at.
+  if (options.Has("--safety-factor") && input.safety_factor < 1.0) {
+    throw InputError("--safety-factor must be at least 1 (the wall's stress at most its strength)");
+  }
   input.joint_efficiency = ShareWithin(options, "--joint-efficiency", 1.0, false);
   const std::optional<Length> corrosion = options.Get<Length>("--corrosion", "m");
   if (corrosion && corrosion->si() < 0.0) throw InputError("--corrosion must be 0 or more");
@@ -349,6 +353,12 @@ ResultReport DesignReport(const ParsedOptions& options, const PipeInput& input, 
       std::snprintf(percent, sizeof percent, "%.4g%%", max_loss * 100.0);
       report.Warn("no diameter keeps the losses within " + std::string(percent) +
                   " of the gross head: the largest is given");
+    }
+    if (!options.Has("--continuous") && engineering::SizedByOutsideDiameter(*input.material)) {
+      report.Warn(std::string(input.material->name) +
+                  " sizes are outside diameters (ISO 161-1), taken here as the bore: the pipe's "
+                  "bore is smaller by twice its wall and loses more; give --diameter as the bore "
+                  "of the pipe chosen to check it");
     }
   } else {
     if (options.Has("--continuous") || options.Has("--max-loss")) {

@@ -168,11 +168,17 @@ class SiteReader {
         break;
     }
     const std::string text = ValueText(field, value, row.kind);
+    constexpr std::string_view kMonthly = "monthly:";
     if (row.section == Step::kFlows && row.key == "path") {
-      const std::filesystem::path record(text);
       if (text.empty()) Fail(field, "names no file");
-      step.Add("--flows",
-               (record.is_absolute() ? record : site.file.parent_path() / record).string(), field);
+      step.Add("--flows", BesideTheSiteFile(site, text), field);
+    } else if (row.section == Step::kFlows && row.key == "env_flow" && text.starts_with(kMonthly) &&
+               text.size() > kMonthly.size()) {
+      // The monthly table is a file of the site, as its record is: found beside the site file
+      // wherever the study runs from, never a table of that name in the current directory.
+      step.Add(option,
+               std::string(kMonthly) + BesideTheSiteFile(site, text.substr(kMonthly.size())),
+               field);
     } else if (row.section == Step::kTurbine && row.key == "units") {
       long units = 0;
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), units);
@@ -185,6 +191,12 @@ class SiteReader {
     } else {
       step.Add(option, text, field);
     }
+  }
+
+  // A file the site file names: relative to the site file's directory unless absolute.
+  static std::string BesideTheSiteFile(const StudySite& site, const std::string& name) {
+    const std::filesystem::path file(name);
+    return (file.is_absolute() ? file : site.file.parent_path() / file).string();
   }
 
   void ReadSection(StudySite& site, Step section, std::string_view name, const Json& object,

@@ -28,5 +28,26 @@ TEST(StudySite, MessagesNameTheFieldInPlaceOfTheOption) {
   for (const auto& c : cases) EXPECT_EQ(InFieldTerms(c.message, step), c.expected) << c.message;
 }
 
+// The files a site file names (its record, a monthly environmental-flow table) are found
+// beside it, wherever the study runs from.
+TEST(StudySite, FilesTheSiteNamesAreBesideIt) {
+  const struct {
+    const char* env_flow;
+    const char* argument;
+  } cases[] = {
+      {"monthly:eflow.csv", "--env-flow=monthly:sites/burn/eflow.csv"},
+      {"monthly:/data/eflow.csv", "--env-flow=monthly:/data/eflow.csv"},
+      {"q95", "--env-flow=q95"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string(R"({"gross_head": 60, "pipe": {"length": 300},
+        "flows": {"path": "daily.csv", "env_flow": ")") +
+                             c.env_flow + R"("}})";
+    const StudySite site = ParseStudySite(text, "sites/burn/site.json");
+    const std::vector<std::string> expected = {"--flows=sites/burn/daily.csv", c.argument};
+    EXPECT_EQ(site.flows.arguments, expected) << c.env_flow;
+  }
+}
+
 }  // namespace
 }  // namespace commands

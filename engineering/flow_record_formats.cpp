@@ -120,9 +120,8 @@ void ReadCsvDated(LineReader& reader, const RecordOptions& options, FlowRecord& 
     if (!stamp) {
       reader.Fail("the date " + Quote(date) + " is not YYYY-MM-DD (or YYYY-MM-DD HH:MM)");
     }
-    const double flow = value.empty() && options.gaps.kind != GapRule::kRefuse
-                            ? kMissing
-                            : Flow(reader, value, record.file_m3s_per_unit);
+    // An empty field is a gap, which the gap rule takes or refuses by its date.
+    const double flow = value.empty() ? kMissing : Flow(reader, value, record.file_m3s_per_unit);
     steps.Add(*stamp, flow, 0, date);
   }
   steps.Finish();

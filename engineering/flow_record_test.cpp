@@ -234,6 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "r.csv:3: the flow 'high' is not a number"},
         BadRecord{"date,flow_m3s\n2021-01-01,1\n2021-01-02,nan\n",
                   "r.csv:3: the flow 'nan' is not a number"},
+        BadRecord{"date,flow_m3s\n2021-01-01,1\n2021-01-02,\n2021-01-03,1\n",
+                  "r.csv:3: the flow on 2021-01-02 is missing: the record has a gap (--gaps skip "
+                  "or --gaps fill:N takes gaps)"},
         BadRecord{"date,flow_m3s\n2021-01-01,1\n2021-01-02,-0.5\n",
                   "r.csv:3: the flow -0.5 is negative"},
         BadRecord{"date,flow_m3s\n2021-02-29,1\n",

@@ -1,5 +1,6 @@
 #include "engineering/pipe_materials.h"
 
+#include <iterator>
 #include <string>
 
 #include "engineering/input_error.h"
@@ -72,6 +73,10 @@ constexpr Source kSources[] = {
 
 std::span<const PipeMaterial> PipeMaterials() {
   return kMaterials;
+}
+
+bool SizedByOutsideDiameter(const PipeMaterial& material) {
+  return material.nominal_sizes_m.data() == std::data(kPlasticSizes);
 }
 
 const PipeMaterial& FindPipeMaterial(std::string_view name, std::string_view option) {

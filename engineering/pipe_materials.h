@@ -25,6 +25,10 @@ struct PipeMaterial {
 
 std::span<const PipeMaterial> PipeMaterials();
 
+// Whether the material's nominal sizes are outside diameters (thermoplastic pipe), which the
+// sizing takes as the bore although the real bore is smaller by twice the wall.
+bool SizedByOutsideDiameter(const PipeMaterial& material);
+
 // The material named `name`; throws InputError naming `option` (and listing the names) if none.
 const PipeMaterial& FindPipeMaterial(std::string_view name, std::string_view option);
 

@@ -118,12 +118,15 @@ bool WriteTables(std::FILE* out, RecordFormat format, const EnergyReport& report
   std::vector<std::vector<RecordValue>> years;
   for (const YearEnergy& year : report.result.years) {
     years.push_back({static_cast<double>(year.year), year.energy_mwh, year.capacity_factor,
-                     year.running_share, year.covered_hours / year.hours});
+                     year.running_share, year.covered_hours / year.hours,
+                     std::string(year.whole ? "true" : "false")});
   }
   good = std::fputc('\n', out) != EOF && good;
-  return WriteTable(out, format,
-                    {"year", "energy_mwh", "capacity_factor", "running_share", "covered_share"},
-                    years) &&
+  // A part year's energy is scaled to a year like the others: `whole` tells them apart.
+  return WriteTable(
+             out, format,
+             {"year", "energy_mwh", "capacity_factor", "running_share", "covered_share", "whole"},
+             years) &&
          good;
 }
 
@@ -363,7 +366,8 @@ std::string PlotYears(const EnergyReport& report, const std::string& path) {
                 .x_label = "year",
                 .y_label = "energy (MWh)",
                 .y2_label = "",
-                .curves = {energy, p50, p90}};
+                .curves = {energy, p50, p90},
+                .whole_x = true};
   return WritePlot(spec, path);
 }
 

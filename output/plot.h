@@ -22,6 +22,7 @@ struct PlotSpec {
   int width_px = 960;  // raster size (PNG and the terminal); SVG and PDF keep the proportions
   int height_px = 720;
   double text_scale = 1.0;  // of the axes' and the legend's text
+  bool whole_x = false;     // x counts whole things (years): its ticks fall on whole numbers
 };
 
 // Writes the plot to `path` (.png, .svg or .pdf by extension), or shows it on the terminal for

@@ -51,7 +51,13 @@ struct Range {
   bool Empty() const { return min > max; }
 };
 
-// A range of one value still needs a width; so does a range too narrow for the axis labels.
+// The narrowest range an axis shows, as a share of its largest value: the axis labels carry
+// four significant digits, so over a narrower range (two years' energy 0.03 % apart) every
+// label would read the same. Values that close are drawn as the near level line they are.
+constexpr double kNarrowestLabelledShare = 0.01;
+
+// A range of one value still needs a width; so does a range of values (drawn with a margin;
+// x has none and is shown as it is) too narrow for the axis labels.
 Range Widened(Range range, double margin_share) {
   if (range.Empty()) return Range{0, 1};
   const double span = range.max - range.min;
@@ -59,6 +65,10 @@ Range Widened(Range range, double margin_share) {
   if (span <= scale * 1e-9) {
     const double half = scale > 0 ? scale * 0.1 : 1.0;
     return Range{range.min - half, range.max + half};
+  }
+  if (margin_share > 0 && span < scale * kNarrowestLabelledShare) {  // values, not x
+    const double middle = (range.min + range.max) / 2, half = scale * kNarrowestLabelledShare / 2;
+    return Range{middle - half, middle + half};
   }
   return Range{range.min - span * margin_share, range.max + span * margin_share};
 }
@@ -170,6 +180,13 @@ void DrawLegend(const PlotSpec& spec) {
            colours.data(), styles.data(), widths.data(), nullptr, nullptr, nullptr, nullptr);
 }
 
+// The x axis's tick interval: 0 lets the plotting library choose, which over a few years
+// would put ticks between them (2020.2 ...) that its labels round to the same year.
+double XTick(const PlotSpec& spec, const PlotFrame& frame) {
+  constexpr double kMostWholeTicks = 10.0;
+  return spec.whole_x && frame.x_max - frame.x_min <= kMostWholeTicks ? 1.0 : 0.0;
+}
+
 // The plot box, grid and curves over the whole page, without any text: for symbols, whose
 // cells are too coarse for the plot's letters; the caller writes the text as text.
 void DrawWithoutText(const PlotSpec& spec) {
@@ -178,10 +195,12 @@ void DrawWithoutText(const PlotSpec& spec) {
   pladv(0);
   plvpor(0.0, 1.0, 0.0, 1.0);
   plwind(frame.x_min, frame.x_max, frame.y_min, frame.y_max);
+  const double x_tick = XTick(spec, frame);
+  const int x_subticks = x_tick > 0.0 ? 1 : 0;  // none between whole numbers
   plcol0(kGridColour);
-  plbox("g", 0.0, 0, "g", 0.0, 0);
+  plbox("g", x_tick, x_subticks, "g", 0.0, 0);
   plcol0(kInkColour);
-  plbox("bcst", 0.0, 0, "bcst", 0.0, 0);
+  plbox("bcst", x_tick, x_subticks, "bcst", 0.0, 0);
   if (HasRightAxis(spec)) {
     plwind(frame.x_min, frame.x_max, frame.y2_min, frame.y2_max);
     if (!data.y2.Empty()) DrawCurves(spec, true);
@@ -199,10 +218,12 @@ void Draw(const PlotSpec& spec) {
   plvpor(kBoxLeft, two_axes ? kBoxRightTwoAxes : kBoxRightOneAxis, kBoxBottom, kBoxTop);
   plschr(0.0, 0.9 * spec.text_scale);
   plwind(frame.x_min, frame.x_max, frame.y_min, frame.y_max);
+  const double x_tick = XTick(spec, frame);
+  const int x_subticks = x_tick > 0.0 ? 1 : 0;  // none between whole numbers
   plcol0(kGridColour);
-  plbox("g", 0.0, 0, "g", 0.0, 0);
+  plbox("g", x_tick, x_subticks, "g", 0.0, 0);
   plcol0(kInkColour);
-  plbox("bcnst", 0.0, 0, two_axes ? "bnstv" : "bcnstv", 0.0, 0);
+  plbox("bcnst", x_tick, x_subticks, two_axes ? "bnstv" : "bcnstv", 0.0, 0);
   plmtex("b", 3.0, 0.5, 0.5, PlotText(spec.x_label).c_str());
   plmtex("l", 5.0, 0.5, 0.5, PlotText(spec.y_label).c_str());
   if (two_axes) {

@@ -159,6 +159,42 @@ TEST(Plot, SvgHoldsTitleAxisLabelsAndLegend) {
   }
 }
 
+TEST(Plot, AWholeNumberAxisIsLabelledOnceAtEachWholeNumber) {
+  // Two and five years: the library's own ticks would fall between them, labelled as years.
+  for (const std::vector<double>& years :
+       {std::vector<double>{2020, 2021}, std::vector<double>{2018, 2019, 2020, 2021, 2022, 2023}}) {
+    PlotSpec spec{
+        .title = "t", .x_label = "year", .y_label = "energy", .y2_label = "", .curves = {}};
+    spec.curves.push_back(PlotCurve{.label = "energy", .x = years, .y = {}});
+    spec.curves[0].y.assign(years.size(), 1.0);
+    spec.curves[0].y[0] = 2.0;
+    spec.whole_x = true;
+    std::string error;
+    const std::vector<std::string> texts = SvgTexts(PlotSvg(spec, error));
+    ASSERT_EQ(error, "");
+    for (const double year : years) {
+      const std::string label = std::to_string(static_cast<int>(year));
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), label), 1) << label;
+    }
+  }
+}
+
+TEST(Plot, ValuesVeryCloseTogetherStillGetDistinctAxisLabels) {
+  // Two years' energy 0.03 % apart (and a single value) on axes of four significant digits.
+  for (const std::vector<double>& values :
+       {std::vector<double>{14516.2, 14519.8}, std::vector<double>{0.731, 0.7312},
+        std::vector<double>{250.0, 250.0}}) {
+    PlotSpec spec{.title = "t", .x_label = "x", .y_label = "y", .y2_label = "", .curves = {}};
+    spec.curves.push_back(PlotCurve{.label = "c", .x = {0, 1}, .y = values});
+    std::string error;
+    std::vector<std::string> texts = SvgTexts(PlotSvg(spec, error));
+    ASSERT_EQ(error, "");
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(std::adjacent_find(texts.begin(), texts.end()), texts.end())
+        << values[0] << ": a label repeats";
+  }
+}
+
 TEST(Plot, PdfIsWritten) {
   const TempDir dir("plot-test");
   ASSERT_EQ(WritePlot(TwoLines(), (dir.Path() / "p.PDF").string()), "");

@@ -21,6 +21,9 @@ constexpr Suffix kSuffixes[] = {
     {"_usd", "", 1.0, true},
     {"_m3_s", "m3/s", 1.0},
     {"_m3s", "m3/s", 1.0},
+    {"_cusecs", "cusecs", 1.0},  // the energy command's flows in a record's own unit
+    {"_cfm", "cfm", 1.0},
+    {"_gpm", "gpm", 1.0},
     {"_m_s", "m/s", 1.0},
     {"_mwh", "MWh", 1.0},
     {"_kw", "kW", 1.0},

@@ -138,6 +138,7 @@ std::vector<StudyPlot> StudyPlots(const Json& study) {
     StudyPlot plot{.id = "energy-years",
                    .caption = "The energy of each year of the record at the design flow.",
                    .spec = Spec("Energy by year", "year", "energy (MWh)")};
+    plot.spec.whole_x = true;
     PlotCurve line{.label = "energy", .x = {}, .y = {}};
     for (const auto& [year, mwh] : years) {
       line.x.push_back(year);

@@ -54,6 +54,9 @@ def test_a_series_and_arrays_are_the_record(command, record):
     assert weirwise.energy(series, SITE).json == expected
     assert weirwise.energy((frame["date"].to_numpy(), frame["flow_m3s"].to_numpy()), SITE,
                            flow_unit="m3s").json == expected
+    # Data in any flow unit the command takes, here L/s, is the same record.
+    in_litres = weirwise.energy(series * 1000, SITE, flow_unit="L/s")
+    assert in_litres.annual_energy_mwh == pytest.approx(expected["annual_energy_mwh"], rel=1e-6)
 
 
 def test_hourly_flows_in_another_unit(command, tmp_path):
@@ -121,4 +124,4 @@ def test_the_commands_warnings_are_python_warnings(command, record):
     with pytest.warns(weirwise.WeirwiseWarning) as caught:
         result = weirwise.energy(record)
     assert result.json == json.loads(run.stdout)
-    assert ["warning: " + str(w.message) for w in caught] == run.stderr.splitlines()
+    assert [str(w.message) for w in caught] == run.stderr.splitlines()

@@ -316,9 +316,6 @@ def _energy_tables(json: dict) -> dict:
 def _record_text(dates: Any, flows: Any, flow_unit: str) -> str:
     import pandas as pd
 
-    if flow_unit not in RECORD_FLOW_UNITS:
-        raise ValueError(f"flow_unit of flows given as data takes {', '.join(RECORD_FLOW_UNITS)}"
-                         f", not {flow_unit!r}")
     index = dates
     if not isinstance(index, pd.DatetimeIndex):
         index = pd.DatetimeIndex(pd.to_datetime(dates))
@@ -332,7 +329,9 @@ def _record_text(dates: Any, flows: Any, flow_unit: str) -> str:
         dates_text = [date.replace("T", " ") for date in dates_text]
     # A missing flow is an empty field: the command's gap rules decide what it means.
     flows_text = [text if text != "nan" else "" for text in map(repr, flows.tolist())]
-    lines = [f"date,flow_{flow_unit}"]
+    # Another unit of the command's table (L/s, m3/s, cfs, ...) goes as --flow-unit, the
+    # header then naming none.
+    lines = [f"date,flow_{flow_unit}" if flow_unit in RECORD_FLOW_UNITS else "date,flow"]
     lines += [f"{date},{flow}" for date, flow in zip(dates_text, flows_text)]
     return "\n".join(lines) + "\n"
 
@@ -360,15 +359,19 @@ def _with_flows(run, arguments: list[str], flows: Any, flow_unit: str | None):
     data = _flow_data(flows)
     if data is None:
         return run(arguments + ["--flows", os.fspath(flows)] + _options(flow_unit=flow_unit))
-    text = _record_text(data[0], data[1], flow_unit or "m3s")
+    unit = flow_unit or "m3s"
+    text = _record_text(data[0], data[1], unit)
+    named = [] if unit in RECORD_FLOW_UNITS else ["--flow-unit", unit]
     descriptor, path = tempfile.mkstemp(prefix="weirwise-flows-", suffix=".csv")
     try:
         with os.fdopen(descriptor, "w", encoding="ascii") as record:
             record.write(text)
-        return run(arguments + ["--flows", path])
+        return run(arguments + ["--flows", path] + named)
     except ValueError as error:
-        # The record's lines are the data's rows after the header line.
-        raise ValueError(str(error).replace(path, "flows")) from None
+        # The record's lines are the data's rows after the header line; the unit was flow_unit.
+        message = str(error).replace(path, "flows")
+        raise ValueError(message.replace("--flow-unit", "flow_unit") if named else message) \
+            from None
     finally:
         os.unlink(path)
 
@@ -381,9 +384,9 @@ def energy(flows: Any, site: Entries = (), flow_unit: str | None = None,
     ``flows`` is a path to a record the command reads, a pandas Series of flows on a
     DatetimeIndex, or a pair (dates, flows) of arrays; flows given as data are written as the
     record ``date,flow_UNIT`` (dates as YYYY-MM-DD, or YYYY-MM-DD HH:MM when any has a time of
-    day; a NaN flow as an empty field) with UNIT ``flow_unit``: ``"gpm"``, ``"cfm"``,
-    ``"cusecs"`` or ``"m3s"`` (default m3s). For a path, ``flow_unit`` is passed on as
-    ``--flow-unit``. ``site`` is the sheet's site as entries (as :func:`calc` takes them; the
+    day; a NaN flow as an empty field) in ``flow_unit`` (default m3s): ``"gpm"``, ``"cfm"``,
+    ``"cusecs"``, ``"m3s"`` or any flow unit the command takes (``"L/s"``, ``"m3/s"``,
+    ``"cfs"``, ...). For a path, ``flow_unit`` is passed on as ``--flow-unit``. ``site`` is the sheet's site as entries (as :func:`calc` takes them; the
     sheet's flow is the design flow), with ``load``, ``gallons`` and ``keep``. The energy
     command's other options are keyword arguments: ``residual_flow``, ``min_flow`` or
     ``min_fraction``, ``efficiency`` (``"constant"`` or ``"impulse"``), ``jets``, and those the

@@ -241,6 +241,10 @@ TEST_F(CostCommand, BadInputIsRefusedNamingTheOption) {
       {with({"--discount-rate", "-1.5"}), "--discount-rate"},
       {with({"--price-escalation", "-1"}), "--price-escalation"},
       {with({"--om-escalation", "-120%"}), "--om-escalation"},
+      // A percent typed without its sign is not read as 700 % a year.
+      {with({"--discount-rate", "7", "--capacity-factor", "0.5"}),
+       "--discount-rate takes a fraction (0.07) or a percent with its sign (7%), not '7'"},
+      {with({"--price-escalation", "2", "--capacity-factor", "0.5"}), "--price-escalation"},
       {with({"--class", "dam"}), "--class"},
       {with({"--cost-year", "1979"}), "--cost-year"},
       {with({"--cost-year", "2031"}), "--cost-year"},

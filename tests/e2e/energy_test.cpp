@@ -300,6 +300,16 @@ TEST_F(EnergyCommand, DesignFlowExceedanceAndJetsAndYearsFollowTheRecord) {
   EXPECT_NE(water.out.find("\"years\": [{\"year\": 2000, "), std::string::npos) << water.out;
   EXPECT_NE(water.out.find("{\"year\": 2010, "), std::string::npos);
   EXPECT_NE(water.out.find("\"wettest_year\": 2009"), std::string::npos);
+  // The CSV's table of years says which rows are part years scaled to a year.
+  const ProgramRun water_csv =
+      Energy({"10=50", "16=0.1", "--flows", "years.csv", "--csv", "--year-start", "10"});
+  EXPECT_NE(water_csv.out.find("\nyear,energy_mwh,capacity_factor,running_share,covered_share,"
+                               "whole\n2000,"),
+            std::string::npos)
+      << water_csv.out;
+  EXPECT_NE(water_csv.out.find(",false\n2001,"), std::string::npos) << water_csv.out;
+  EXPECT_NE(water_csv.out.find(",true\n2010,"), std::string::npos) << water_csv.out;
+  EXPECT_TRUE(water_csv.out.ends_with(",false\n")) << water_csv.out;
   const ProgramRun available =
       Energy({"10=50", "16=0.1", "--flows", "years.csv", "--json", "--availability", "95%"});
   EXPECT_NEAR(JsonNumber(available.out, "annual_energy_mwh"),

@@ -153,6 +153,19 @@ TEST_F(PipeCommand, AutoDiameterKeepsTheLossWithinTheShare) {
                           "the largest is given\n"),
             std::string::npos)
       << none.err;
+  // Plastic pipe is sized by its outside diameter, taken as the bore: the warning says so.
+  auto says_outside = [](const json& out) {
+    for (const json& warning : out["warnings"]) {
+      if (warning.get<std::string>().find("sizes are outside diameters") != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(says_outside(PipeJson(With({"--diameter", "auto", "--material", "hdpe"}))));
+  EXPECT_TRUE(says_outside(PipeJson(With({"--diameter", "auto", "--material", "pvc"}))));
+  EXPECT_FALSE(says_outside(PipeJson(With({"--diameter", "auto", "--material", "grp"}))));
+  EXPECT_FALSE(says_outside(PipeJson(With({"--diameter", "0.19", "--material", "hdpe"}))));
 }
 
 TEST_F(PipeCommand, AThinWallFailsAndSaysWhatWouldPass) {
@@ -243,6 +256,8 @@ TEST_F(PipeCommand, BadInputExitsTwoNamingTheOption) {
       {{"--flow", "0.07", "--gross-head", "22", "--length", "-60", "--diameter", "0.19"},
        "--length must be above 0"},
       {With({"--diameter", "0.19", "--thickness", "0"}), "--thickness must be above 0"},
+      {With({"--diameter", "0.19", "--safety-factor", "0.5"}),
+       "--safety-factor must be at least 1"},
       {With({"--diameter", "0.19", "--thickness", "2mm", "--corrosion", "2mm"}),
        "--corrosion must be less than --thickness"},
       {With({"--diameter", "0.19", "--material", "copper"}), "--material takes one of"},

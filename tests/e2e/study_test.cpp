@@ -315,6 +315,26 @@ TEST_F(StudyCommand, TheRecordsOptionsAndTheUnitsReachTheirSteps) {
             study["energy"]["p90_energy_mwh"].get<double>());
 }
 
+// The energy's flows keep the record's own unit, which the report shows as a unit, not as a
+// word of the label ("design flow cusecs: 19.83").
+TEST_F(StudyCommand, FlowsInTheRecordsOwnUnitAreShownWithThatUnit) {
+  std::string record = DailyRecord();
+  record.replace(0, record.find('\n'), "date,flow_cusecs");
+  Write(Dir() / "daily.csv", record);
+  const ProgramRun run = Study(kSite);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = Slurp(Dir() / "out" / "study.txt");
+  const std::size_t energy = text.find("\nEnergy\n");
+  ASSERT_NE(energy, std::string::npos) << text;
+  for (const char* key : {"design flow", "residual flow", "minimum flow"}) {
+    const std::size_t at = text.find(std::string("  ") + key + ": ", energy);
+    ASSERT_NE(at, std::string::npos) << key << "\n" << text;
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_TRUE(line.ends_with(" cusecs")) << line;
+  }
+  EXPECT_EQ(text.find("flow cusecs"), std::string::npos);
+}
+
 TEST_F(StudyCommand, QuantitiesAreNumbersInTheOptionsUnitsOrTextsWithUnits) {
   json in_feet = kSite;
   in_feet["gross_head"] = "196.850394ft";

@@ -23,6 +23,12 @@ std::string Figure(double value, int digits) {
   return std::string(text, end);
 }
 
+// "2 times", "1.5 times", but "1 time".
+std::string Times(double times) {
+  const std::string figure = Figure(times, 3);
+  return figure + (figure == "1" ? " time" : " times");
+}
+
 // "91 days (3 months)" of covered hours.
 std::string CoverText(double hours) {
   return Figure(hours / 24.0, 6) + " days (" + Figure(hours / (kHoursPerYear / 12.0), 3) +
@@ -64,9 +70,9 @@ std::vector<std::string> CoverWarnings(const FlowRecord& record, const EnergyRes
   if (*most - *least > kUnevenMonths) {
     warnings.push_back(
         std::string("the record covers some months more than others (") +
-        kMonthNames[static_cast<std::size_t>(most - times.begin())] + " " + Figure(*most, 3) +
-        " times, " + kMonthNames[static_cast<std::size_t>(least - times.begin())] + " " +
-        Figure(*least, 3) + " times): the annual energy leans to the months covered most; " + own);
+        kMonthNames[static_cast<std::size_t>(most - times.begin())] + " " + Times(*most) + ", " +
+        kMonthNames[static_cast<std::size_t>(least - times.begin())] + " " + Times(*least) +
+        "): the annual energy leans to the months covered most; " + own);
   }
   return warnings;
 }

@@ -244,7 +244,7 @@ TEST_F(EnergyCommand, AnswersThatWouldMisleadComeWithAWarning) {
       {DailyRecord("m3s", "0.05", 365), {}, "the record never reaches the design flow"},
       {year + NextYearsRows(DailyRecord("m3s", "0.1", 181)),
        {},
-       "the record covers some months more than others (January 2 times"},
+       "the record covers some months more than others (January 2 times, July 1 time)"},
   };
   for (const Case& c : cases) {
     Write("rec.csv", c.record);

@@ -355,7 +355,8 @@ class Study {
 
   Json Checks(const Point& chosen) const {
     Json checks = Json::array();
-    const auto add = [&](const std::string& name, bool ok, const std::string& detail) {
+    // `ok` null: the check could not be made.
+    const auto add = [&](const std::string& name, Json ok, const std::string& detail) {
       checks.push_back({{"check", name}, {"ok", ok}, {"detail", detail}});
     };
     const double losses =
@@ -378,8 +379,9 @@ class Study {
                       wall_m * 1000.0);
         add("wall thickness", true, text);
       } else {
-        add("wall thickness", false,
-            "no wall thickness could be worked out: the pipe's warnings say what is missing");
+        add("wall thickness", nullptr,
+            "not checked: no wall thickness could be worked out (the pipe's warnings say what "
+            "is missing)");
       }
     }
     bool in_range = false;

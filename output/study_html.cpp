@@ -32,6 +32,7 @@ table.summary td:first-child, table.figures td:first-child { color: #3a4550; }
 tr.chosen td { background: #e6f0fb; font-weight: 600; }
 .ok { color: #1f7a3a; font-weight: 600; }
 .not { color: #b42318; font-weight: 600; }
+.unknown { color: #8a5a00; font-weight: 600; }
 figure { margin: 1rem 0 1.6rem; }
 figure svg { width: 100%; height: auto; display: block; border: 1px solid #d8dde3; }
 figcaption { font-size: 0.92rem; color: #3a4550; margin-top: 0.3rem; }
@@ -195,10 +196,11 @@ void Checks(Page& page, const Json& study) {
       "<div class=\"scroll\"><table>\n<tr><th scope=\"col\">check</th>"
       "<th scope=\"col\">result</th><th scope=\"col\">detail</th></tr>\n");
   for (const Json& check : Member(study, "checks")) {
-    const bool ok = Member(check, "ok").is_boolean() && Member(check, "ok").get<bool>();
-    page.Raw("<tr><td>" + HtmlEscaped(Text(Member(check, "check"))) + "</td><td class=\"" +
-             (ok ? "ok\">passes" : "not\">fails") + "</td><td>" +
-             HtmlEscaped(Text(Member(check, "detail"))) + "</td></tr>\n");
+    const std::string result = StudyCheckResult(check);
+    const char* css = result == "passes" ? "ok" : result == "fails" ? "not" : "unknown";
+    page.Raw("<tr><td>" + HtmlEscaped(Text(Member(check, "check"))) + "</td><td class=\"" + css +
+             "\">" + result + "</td><td>" + HtmlEscaped(Text(Member(check, "detail"))) +
+             "</td></tr>\n");
   }
   page.Raw("</table></div>\n");
 }

@@ -150,4 +150,10 @@ std::vector<std::pair<std::string, std::string>> StudySummaryRows(
   return rows;
 }
 
+std::string StudyCheckResult(const nlohmann::ordered_json& check) {
+  const nlohmann::ordered_json& ok = StudyMember(check, "ok");
+  if (!ok.is_boolean()) return "not known";
+  return ok.get<bool>() ? "passes" : "fails";
+}
+
 }  // namespace output

@@ -21,6 +21,10 @@ const nlohmann::ordered_json& StudyMember(const nlohmann::ordered_json& object, 
 // A JSON value as plain text: a string as it is, null as nothing, any other value as JSON.
 std::string StudyPlainText(const nlohmann::ordered_json& value);
 
+// A design check's result as both pages show it: "passes", "fails", or "not known" when its
+// `ok` is null (a figure the check needs could not be worked out).
+std::string StudyCheckResult(const nlohmann::ordered_json& check);
+
 // The study's summary, label and value, as both pages show it.
 std::vector<std::pair<std::string, std::string>> StudySummaryRows(
     const nlohmann::ordered_json& study);

@@ -1,6 +1,7 @@
 #include "output/study_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "output/study_labels.h"
@@ -86,9 +87,10 @@ std::string StudyText(const Json& study) {
 
   Heading(text, "Design checks");
   for (const Json& check : Member(study, "checks")) {
-    const bool ok = Member(check, "ok").is_boolean() && Member(check, "ok").get<bool>();
-    text += std::string(ok ? "  passes  " : "  FAILS   ") + Text(Member(check, "check")) + ": " +
-            Text(Member(check, "detail")) + "\n";
+    const std::string result = StudyCheckResult(check);
+    char column[16];
+    std::snprintf(column, sizeof column, "  %-10s", result == "fails" ? "FAILS" : result.c_str());
+    text += column + Text(Member(check, "check")) + ": " + Text(Member(check, "detail")) + "\n";
   }
   Heading(text, "Warnings");
   if (Member(study, "warnings").empty()) text += "  none\n";

@@ -192,6 +192,25 @@ TEST_F(StudyCommand, ChangingOneFieldChangesOnlyWhatDependsOnIt) {
   EXPECT_NE(longer["pipe"]["friction_loss_m"], base["pipe"]["friction_loss_m"]);
 }
 
+// A plastic pipe has no tensile strength in the table: the wall cannot be worked out, and the
+// check says so rather than calling the wall failed.
+TEST_F(StudyCommand, AWallThatCannotBeWorkedOutIsNotKnownNotFailed) {
+  json site = kSite;
+  site["pipe"]["material"] = "hdpe";
+  const json study = StudyJson(site);
+  bool seen = false;
+  for (const json& check : study["checks"]) {
+    if (check["check"] != "wall thickness") continue;
+    seen = true;
+    EXPECT_TRUE(check["ok"].is_null()) << check;
+  }
+  EXPECT_TRUE(seen);
+  const std::string text = Slurp(Dir() / "out" / "study.txt");
+  EXPECT_NE(text.find("  not known wall thickness: not checked"), std::string::npos) << text;
+  const std::string page = Slurp(Dir() / "out" / "study.html");
+  EXPECT_NE(page.find("<td class=\"unknown\">not known</td>"), std::string::npos);
+}
+
 TEST_F(StudyCommand, AFailedStudyLeavesTheEarlierOneAsItWas) {
   ASSERT_EQ(Study(kSite).status, 0);
   std::vector<std::string> before;

@@ -33,6 +33,23 @@ inline constexpr PositionRange kWholeList{1, kDependentPositions};
   trace.push_back(EvaluatedFormula{.formula = formula, .base_cell = base_cell});
 }
 
+#if defined(__EMSCRIPTEN__)
+// The browser's step: one function for every formula step, its numbers passed at run time, so
+// that some two thousand steps stay a call each rather than a copy of their formula.
+[[gnu::noinline]] inline void FormulaStep(Run& run, int number, int base, int writes,
+                                          bool sets_target, int marks) {
+  if (run.trace != nullptr) Note(*run.trace, number, base);
+  if (sets_target) run.state.TargetCell = writes;
+  run.formula.Aim(base, writes);
+  formula_code::kFormulaByNumber[static_cast<std::size_t>(number)]->evaluate(run.formula);
+  if (marks != 0) run.state.Pending[static_cast<std::size_t>(marks)] = true;
+}
+
+template <int kNumber, int kBase, int kWrites, bool kSetsTarget, int kMarks>
+inline void Formula(Run& run) {
+  FormulaStep(run, kNumber, kBase, kWrites, kSetsTarget, kMarks);
+}
+#else
 // kFormula; `kMarks` 0 marks no group (a conversion).
 template <int kNumber, int kBase, int kWrites, bool kSetsTarget, int kMarks>
 [[gnu::always_inline]] inline void Formula(Run& run) {
@@ -43,6 +60,7 @@ template <int kNumber, int kBase, int kWrites, bool kSetsTarget, int kMarks>
   evaluate(run.formula);
   if constexpr (kMarks != 0) run.state.Pending[kMarks] = true;
 }
+#endif
 
 inline void Enter(Run& run, int cell) {  // kEnter
   run.state.CurrentCell = cell;

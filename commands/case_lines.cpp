@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+
+#include "hydro/entry.h"
 
 namespace commands {
 
@@ -92,8 +95,63 @@ CaseLines::Status CaseLines::Next(std::string_view& line, long& number) {
   }
 }
 
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// CELL=VALUE of one or two digits and a plain number of at most 8 characters within the entry
+// range, read in one pass; false for anything else, which ParseEntry then reads (and refuses,
+// or warns of).
+bool ReadPlainEntry(std::string_view token, CaseEntry& entry) {
+  const char* at = token.data();
+  const char* const end = at + token.size();
+  if (token.size() < 3 || !IsDigit(at[0])) return false;
+  int cell = at[0] - '0';
+  ++at;
+  if (IsDigit(*at)) cell = cell * 10 + (*at++ - '0');
+  if (*at++ != '=' || cell < 1 || cell > hydro::kCellCount) return false;
+  if (end - at > hydro::kEntryMaxLength) return false;
+  const bool negative = at < end && *at == '-';
+  at += negative ? 1 : 0;
+  std::uint64_t whole = 0;
+  std::size_t digits = 0, decimals = 0;
+  bool point = false;
+  for (; at < end; ++at) {
+    if (IsDigit(*at)) {
+      whole = whole * 10 + static_cast<std::uint64_t>(*at - '0');
+      ++digits;
+      decimals += point ? 1 : 0;
+    } else if (*at == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  const float number = hydro::EntryNumberOf(hydro::ShortDecimal(whole, decimals, negative));
+  if (!hydro::WithinEntryRange(number)) return false;
+  entry.cell = cell;
+  entry.number = number;
+  entry.argument = token;
+  entry.plain = true;
+  return true;
+}
+
+void ReadEntry(std::string_view token, CaseEntry& entry) {
+  if (ReadPlainEntry(token, entry)) return;
+  const Entry read = ParseEntry(token);
+  entry.cell = read.cell;
+  entry.number = read.number;
+  entry.argument = token;
+  entry.plain = IsPlainNumber(read.text);
+}
+
+}  // namespace
+
 // The entries of the line before are overwritten in place, so that a case allocates nothing.
-void ParseCaseLine(std::string_view line, std::vector<Entry>& entries) {
+void ParseCaseLine(std::string_view line, std::vector<CaseEntry>& entries) {
   std::size_t count = 0;
   std::size_t at = 0;
   while (at < line.size()) {
@@ -102,7 +160,7 @@ void ParseCaseLine(std::string_view line, std::vector<Entry>& entries) {
     while (end < line.size() && !IsBlank(line[end])) ++end;
     if (end > at) {
       if (count == entries.size()) entries.emplace_back();
-      ParseEntry(line.substr(at, end - at), entries[count++]);
+      ReadEntry(line.substr(at, end - at), entries[count++]);
     }
     at = end;
   }

@@ -101,46 +101,43 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// CELL=VALUE of one or two digits and a plain number of at most 8 characters within the entry
-// range, read in one pass; false for anything else, which ParseEntry then reads (and refuses,
-// or warns of).
-bool ReadPlainEntry(std::string_view token, CaseEntry& entry) {
-  const char* at = token.data();
-  const char* const end = at + token.size();
-  if (token.size() < 3 || !IsDigit(at[0])) return false;
-  int cell = at[0] - '0';
-  ++at;
+// From `at`, CELL=VALUE of one or two digits and a plain number of at most 8 characters within
+// the entry range, up to the next blank or `end`, read in one pass: returns where it ends. For
+// anything else nullptr, and ParseEntry reads the entry (and refuses it, or warns of it).
+const char* ReadPlainEntry(const char* at, const char* end, CaseEntry& entry) {
+  const char* const start = at;
+  if (end - at < 3 || !IsDigit(at[0])) return nullptr;
+  int cell = *at++ - '0';
   if (IsDigit(*at)) cell = cell * 10 + (*at++ - '0');
-  if (*at++ != '=' || cell < 1 || cell > hydro::kCellCount) return false;
-  if (end - at > hydro::kEntryMaxLength) return false;
+  if (*at++ != '=' || cell < 1 || cell > hydro::kCellCount) return nullptr;
+  const char* const value = at;
   const bool negative = at < end && *at == '-';
   at += negative ? 1 : 0;
   std::uint64_t whole = 0;
-  std::size_t digits = 0, decimals = 0;
-  bool point = false;
-  for (; at < end; ++at) {
+  const char* point = nullptr;
+  for (; at < end && !IsBlank(*at); ++at) {
+    if (at - value == hydro::kEntryMaxLength) return nullptr;
     if (IsDigit(*at)) {
       whole = whole * 10 + static_cast<std::uint64_t>(*at - '0');
-      ++digits;
-      decimals += point ? 1 : 0;
-    } else if (*at == '.' && !point) {
-      point = true;
+    } else if (*at == '.' && point == nullptr) {
+      point = at;
     } else {
-      return false;
+      return nullptr;
     }
   }
-  if (digits == 0) return false;
+  const auto decimals = static_cast<std::size_t>(point != nullptr ? at - point - 1 : 0);
+  const std::ptrdiff_t digits = (at - value) - (negative ? 1 : 0) - (point != nullptr ? 1 : 0);
+  if (digits == 0) return nullptr;
   const float number = hydro::EntryNumberOf(hydro::ShortDecimal(whole, decimals, negative));
-  if (!hydro::WithinEntryRange(number)) return false;
+  if (!hydro::WithinEntryRange(number)) return nullptr;
   entry.cell = cell;
   entry.number = number;
-  entry.argument = token;
+  entry.argument = std::string_view(start, static_cast<std::size_t>(at - start));
   entry.plain = true;
-  return true;
+  return at;
 }
 
-void ReadEntry(std::string_view token, CaseEntry& entry) {
-  if (ReadPlainEntry(token, entry)) return;
+void ReadAnyEntry(std::string_view token, CaseEntry& entry) {
   const Entry read = ParseEntry(token);
   entry.cell = read.cell;
   entry.number = read.number;
@@ -153,16 +150,21 @@ void ReadEntry(std::string_view token, CaseEntry& entry) {
 // The entries of the line before are overwritten in place, so that a case allocates nothing.
 void ParseCaseLine(std::string_view line, std::vector<CaseEntry>& entries) {
   std::size_t count = 0;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && IsBlank(line[at])) ++at;
-    std::size_t end = at;
-    while (end < line.size() && !IsBlank(line[end])) ++end;
-    if (end > at) {
-      if (count == entries.size()) entries.emplace_back();
-      ReadEntry(line.substr(at, end - at), entries[count++]);
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  for (;;) {
+    while (at < end && IsBlank(*at)) ++at;
+    if (at == end) break;
+    if (count == entries.size()) entries.emplace_back();
+    CaseEntry& entry = entries[count++];
+    if (const char* after = ReadPlainEntry(at, end, entry)) {
+      at = after;
+      continue;
     }
-    at = end;
+    const char* token_end = at;
+    while (token_end < end && !IsBlank(*token_end)) ++token_end;
+    ReadAnyEntry(std::string_view(at, static_cast<std::size_t>(token_end - at)), entry);
+    at = token_end;
   }
   entries.resize(count);
 }

@@ -49,7 +49,7 @@ class CaseRunner {
   class Screen : public hydro::EngineScreen {
    public:
     Screen(std::span<const char> answers, WarningSink warn)
-        : answers_(answers), warn_(std::move(warn)) {}
+        : EngineScreen(/*watches_groups=*/false), answers_(answers), warn_(std::move(warn)) {}
     void Reset() { used_ = 0; }
     std::size_t used() const { return used_; }
     void GroupAboutToBeProcessed(int) override {}

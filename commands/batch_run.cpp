@@ -19,7 +19,7 @@ BatchResult RunBatch(const WhatIfBase& base, int in_fd, WhatIfRecords& records) 
   CaseLines lines(in_fd, [&records] { records.Flush(); });
   std::string_view line;
   long number = 0;
-  std::vector<Entry> entries;
+  std::vector<CaseEntry> entries;
   for (;;) {
     const CaseLines::Status status = lines.Next(line, number);
     if (status == CaseLines::Status::kEnd) break;
@@ -40,15 +40,15 @@ BatchResult RunBatch(const WhatIfBase& base, int in_fd, WhatIfRecords& records) 
       records.WriteError(number, error.message());
       continue;
     }
-    for (const Entry& entry : entries) {
-      if (IsPlainNumber(entry.text)) continue;
+    for (const CaseEntry& entry : entries) {
+      if (entry.plain) continue;
       std::cerr << "warning: line " << number << ": "
-                << console::EscapedText(MalformedEntryWarning(entry)) << '\n';
+                << console::EscapedText(MalformedEntryWarning(ParseEntry(entry.argument))) << '\n';
     }
     runner.Start();
-    const Entry* unanswered = nullptr;
-    for (const Entry& entry : entries) {
-      if (!runner.Commit(entry)) {
+    const CaseEntry* unanswered = nullptr;
+    for (const CaseEntry& entry : entries) {
+      if (!runner.CommitNumber(entry.cell, entry.number)) {
         unanswered = &entry;
         break;
       }

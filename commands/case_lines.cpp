@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+
+#include "hydro/entry.h"
 
 namespace commands {
 
@@ -92,19 +95,76 @@ CaseLines::Status CaseLines::Next(std::string_view& line, long& number) {
   }
 }
 
-// The entries of the line before are overwritten in place, so that a case allocates nothing.
-void ParseCaseLine(std::string_view line, std::vector<Entry>& entries) {
-  std::size_t count = 0;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && IsBlank(line[at])) ++at;
-    std::size_t end = at;
-    while (end < line.size() && !IsBlank(line[end])) ++end;
-    if (end > at) {
-      if (count == entries.size()) entries.emplace_back();
-      ParseEntry(line.substr(at, end - at), entries[count++]);
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// From `at`, CELL=VALUE of one or two digits and a plain number of at most 8 characters within
+// the entry range, up to the next blank or `end`, read in one pass: returns where it ends. For
+// anything else nullptr, and ParseEntry reads the entry (and refuses it, or warns of it).
+const char* ReadPlainEntry(const char* at, const char* end, CaseEntry& entry) {
+  const char* const start = at;
+  if (end - at < 3 || !IsDigit(at[0])) return nullptr;
+  int cell = *at++ - '0';
+  if (IsDigit(*at)) cell = cell * 10 + (*at++ - '0');
+  if (*at++ != '=' || cell < 1 || cell > hydro::kCellCount) return nullptr;
+  const char* const value = at;
+  const bool negative = at < end && *at == '-';
+  at += negative ? 1 : 0;
+  std::uint64_t whole = 0;
+  const char* point = nullptr;
+  for (; at < end && !IsBlank(*at); ++at) {
+    if (at - value == hydro::kEntryMaxLength) return nullptr;
+    if (IsDigit(*at)) {
+      whole = whole * 10 + static_cast<std::uint64_t>(*at - '0');
+    } else if (*at == '.' && point == nullptr) {
+      point = at;
+    } else {
+      return nullptr;
     }
-    at = end;
+  }
+  const auto decimals = static_cast<std::size_t>(point != nullptr ? at - point - 1 : 0);
+  const std::ptrdiff_t digits = (at - value) - (negative ? 1 : 0) - (point != nullptr ? 1 : 0);
+  if (digits == 0) return nullptr;
+  const float number = hydro::EntryNumberOf(hydro::ShortDecimal(whole, decimals, negative));
+  if (!hydro::WithinEntryRange(number)) return nullptr;
+  entry.cell = cell;
+  entry.number = number;
+  entry.argument = std::string_view(start, static_cast<std::size_t>(at - start));
+  entry.plain = true;
+  return at;
+}
+
+void ReadAnyEntry(std::string_view token, CaseEntry& entry) {
+  const Entry read = ParseEntry(token);
+  entry.cell = read.cell;
+  entry.number = read.number;
+  entry.argument = token;
+  entry.plain = IsPlainNumber(read.text);
+}
+
+}  // namespace
+
+// The entries of the line before are overwritten in place, so that a case allocates nothing.
+void ParseCaseLine(std::string_view line, std::vector<CaseEntry>& entries) {
+  std::size_t count = 0;
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  for (;;) {
+    while (at < end && IsBlank(*at)) ++at;
+    if (at == end) break;
+    if (count == entries.size()) entries.emplace_back();
+    CaseEntry& entry = entries[count++];
+    if (const char* after = ReadPlainEntry(at, end, entry)) {
+      at = after;
+      continue;
+    }
+    const char* token_end = at;
+    while (token_end < end && !IsBlank(*token_end)) ++token_end;
+    ReadAnyEntry(std::string_view(at, static_cast<std::size_t>(token_end - at)), entry);
+    at = token_end;
   }
   entries.resize(count);
 }

@@ -38,9 +38,17 @@ class CaseLines {
   long number_ = 0;
 };
 
+// One entry of a case line, as ParseEntry reads it; its text is a view into the line.
+struct CaseEntry {
+  int cell = 0;
+  float number = 0.0f;        // as hydro::ReadEntryNumber reads the value
+  std::string_view argument;  // CELL=VALUE as given
+  bool plain = true;          // the value is a plain number (engineering::IsPlainNumber)
+};
+
 // The entries of one case line, separated by blanks or tabs, into `entries` (in place of what
 // it held, its storage kept for the next line). Throws UsageError naming the entry that is not
-// CELL=VALUE of the entry rule; what `entries` holds then is no case.
-void ParseCaseLine(std::string_view line, std::vector<engineering::Entry>& entries);
+// CELL=VALUE of the entry rule, as ParseEntry does; what `entries` holds then is no case.
+void ParseCaseLine(std::string_view line, std::vector<CaseEntry>& entries);
 
 }  // namespace commands

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "commands/site_input.h"
 #include "console/testing/temp_dir.h"
 #include "engineering/design_checks.h"
+#include "engineering/site_entries.h"
 #include "engineering/sweep_axis.h"
 #include "hydro/values.h"
 #include "output/cell_columns.h"
@@ -135,31 +139,78 @@ TEST(CaseLines, SkipsCommentsAndBlanksAndRefusesOverlongLines) {
                                                  "13=5 22=6"}));
   EXPECT_EQ(run.numbers, (std::vector<long>{1, 6, 7, 8, 9}));
   EXPECT_GE(run.waits, 1);
-  std::vector<Entry> entries = {Entry{.cell = 9, .text = "1", .argument = "9=1"}};
+  std::vector<CaseEntry> entries = {CaseEntry{.cell = 9, .number = 1.0f, .argument = "9=1"}};
   ParseCaseLine(" 13=5\t22=6 \r", entries);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[1].cell, 22);
-  EXPECT_EQ(entries[1].text, "6");
+  EXPECT_EQ(entries[1].argument, "22=6");
   EXPECT_THROW(ParseCaseLine("13=5 x", entries), UsageError);
   // Each line overwrites the entries of the line before in place: fewer, shorter, after a
   // refused line, more again.
   const auto parsed = [&entries](std::string_view line) {
     ParseCaseLine(line, entries);
     std::vector<std::string> seen;
-    for (const Entry& entry : entries) {
-      seen.push_back(std::to_string(entry.cell) + "|" + entry.text + "|" + entry.argument + "|" +
-                     std::to_string(entry.number));
+    for (const CaseEntry& entry : entries) {
+      seen.push_back(std::to_string(entry.cell) + "|" + std::string(entry.argument) + "|" +
+                     std::to_string(entry.number) + (entry.plain ? "" : "|not plain"));
     }
     return seen;
   };
   EXPECT_EQ(parsed("13=12345.67 22=8 29=400"),
-            (std::vector<std::string>{"13|12345.67|13=12345.67|12345.669922", "22|8|22=8|8.000000",
-                                      "29|400|29=400|400.000000"}));
-  EXPECT_EQ(parsed("34=7"), (std::vector<std::string>{"34|7|34=7|7.000000"}));
+            (std::vector<std::string>{"13|13=12345.67|12345.669922", "22|22=8|8.000000",
+                                      "29|29=400|400.000000"}));
+  EXPECT_EQ(parsed("34=7"), (std::vector<std::string>{"34|34=7|7.000000"}));
   EXPECT_THROW(ParseCaseLine("9=1 9=123456789", entries), UsageError);
   EXPECT_EQ(parsed("1=-5 2=1.2.3"),
-            (std::vector<std::string>{"1|-5|1=-5|-5.000000", "2|1.2.3|2=1.2.3|1.200000"}));
+            (std::vector<std::string>{"1|1=-5|-5.000000", "2|2=1.2.3|1.200000|not plain"}));
   EXPECT_EQ(parsed(""), std::vector<std::string>{});
+}
+
+// A case line's entry reads as ParseEntry reads the argument: the same cell and number (bit
+// for bit), the same plainness, and refused exactly when ParseEntry refuses it, with its
+// message. Borders by hand, then random tokens of the characters that matter.
+TEST(CaseLines, EntriesReadAsParseEntryReadsThem) {
+  const auto check = [](const std::string& token) {
+    std::vector<CaseEntry> entries;
+    std::string fast_error, slow_error;
+    try {
+      ParseCaseLine(token, entries);
+    } catch (const UsageError& error) {
+      fast_error = error.message();
+    }
+    Entry slow;
+    try {
+      slow = ParseEntry(token);
+    } catch (const UsageError& error) {
+      slow_error = error.message();
+    }
+    ASSERT_EQ(fast_error, slow_error) << token;
+    if (!slow_error.empty()) return;
+    ASSERT_EQ(entries.size(), 1u) << token;
+    EXPECT_EQ(entries[0].cell, slow.cell) << token;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(entries[0].number),
+              std::bit_cast<std::uint32_t>(slow.number))
+        << token;
+    EXPECT_EQ(entries[0].plain, IsPlainNumber(slow.text)) << token;
+    EXPECT_EQ(entries[0].argument, token);
+  };
+  for (const char* token :
+       {"1=0",         "56=1",         "57=1",         "0=1",         "00=1",        "01=2",
+        "123=1",       "13=",          "13=-",         "13=.",        "13=-.",       "13=-0",
+        "13=-0.000",   "13=.5",        "13=-.5",       "13=5.",       "13=1.2.3",    "13=5-",
+        "13=--5",      "13=99999.99",  "13=99999.995", "13=100000",   "13=-9999.99", "13=-9999.995",
+        "13=12345678", "13=123456789", "13=0.1",       "13=0.000001", "13=16777217", "13=x",
+        "13=5=3",      "=5",           "a=5",          "13",          "1a=5",        "13==5"}) {
+    check(token);
+  }
+  std::mt19937 random(31);
+  constexpr std::string_view kCharacters = "0123456789-..";
+  for (int i = 0; i < 200000; ++i) {
+    std::string token = std::to_string(1 + random() % 60) + "=";
+    const std::size_t length = random() % 10;
+    for (std::size_t k = 0; k < length; ++k) token += kCharacters[random() % kCharacters.size()];
+    check(token);
+  }
 }
 
 std::vector<std::string> Fired(const hydro::Values& values) {

@@ -41,10 +41,6 @@ bool CaseRunner::Commit(int cell, std::string_view text) {
   return CommitNumber(cell, hydro::ReadEntryNumber(text));
 }
 
-bool CaseRunner::Commit(const Entry& entry) {
-  return CommitNumber(entry.cell, entry.number);
-}
-
 bool CaseRunner::CommitNumber(int cell, float number) {
   try {
     // The grid redraws every value after a recalculation, and its display of the slope cell

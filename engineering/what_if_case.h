@@ -38,20 +38,18 @@ class CaseRunner {
   // One entry as if typed; false when a slope-lock question found no answer left (the case
   // is then abandoned where it got to).
   bool Commit(int cell, std::string_view text);
-  // The same for an entry as ParseEntry gives it, its text already read.
-  bool Commit(const Entry& entry);
+  // The same for a text already read (as ReadEntryNumber reads it).
+  bool CommitNumber(int cell, float number);
 
   const hydro::Values& values() const { return values_; }
   const hydro::EngineState& state() const { return state_; }
   std::size_t AnswersUsed() const { return screen_.used(); }
 
  private:
-  bool CommitNumber(int cell, float number);
-
   class Screen : public hydro::EngineScreen {
    public:
     Screen(std::span<const char> answers, WarningSink warn)
-        : answers_(answers), warn_(std::move(warn)) {}
+        : EngineScreen(/*watches_groups=*/false), answers_(answers), warn_(std::move(warn)) {}
     void Reset() { used_ = 0; }
     std::size_t used() const { return used_; }
     void GroupAboutToBeProcessed(int) override {}

@@ -167,7 +167,7 @@ void RecalculateByScan(Values& values, EngineState& state, int typed_cell, Engin
     }
     state.CurrentCell = BaseCellOfGroup(group);
     if (group == kSlopeGroup) ApplySlopeLockRule(values, state, screen);
-    screen.GroupAboutToBeProcessed(group);
+    if (screen.watches_groups()) screen.GroupAboutToBeProcessed(group);
     ProcessGroupTraced(values, state, group, screen, trace);
     state.DependentRange = kWholeList;
     if (group == kScannedGroupCount) break;

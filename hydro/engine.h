@@ -25,7 +25,11 @@ struct PositionRange {
 // on the command line, warnings to standard error).
 class EngineScreen {
  public:
+  // A screen that shows nothing for a group about to be processed says so, and the engine
+  // then leaves out the call (a batch case announces dozens of groups to no one).
+  explicit EngineScreen(bool watches_groups = true) : watches_groups_(watches_groups) {}
   virtual ~EngineScreen() = default;
+  bool watches_groups() const { return watches_groups_; }
   // Called just before a pending group's dependent formulas run (the grid shows
   // "CALCULATING"); for group 1 after the slope-lock question, if one was asked.
   virtual void GroupAboutToBeProcessed(int group) = 0;
@@ -35,6 +39,9 @@ class EngineScreen {
   virtual char AskSlopeLock() = 0;
   // A vertical distance was typed on a level leg. `text` is WarningText, already set.
   virtual void ShowZeroSlopeWarning(std::string_view text) = 0;
+
+ private:
+  bool watches_groups_;
 };
 
 // Indexed by group (1..31) and by cell (1..56); index 0 is unused.

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 
 namespace hydro {
@@ -21,10 +20,6 @@ constexpr double kFullCircle_deg = 360.0;
 // decimal number rounded to double, as a general reader gives it. Longer numbers go through
 // that reader. No digit reads as 0.
 double ReadLeadingNumber(std::string_view text) {
-  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  constexpr std::size_t kExactDigits = 15;
   const bool negative = !text.empty() && text.front() == '-';
   std::uint64_t whole = 0;
   std::size_t digits = 0, decimals = 0;
@@ -42,9 +37,8 @@ double ReadLeadingNumber(std::string_view text) {
     }
   }
   if (digits == 0) return 0.0;
-  if (digits <= kExactDigits && decimals < std::size(kPowersOfTen)) {
-    const double magnitude = static_cast<double>(whole) / kPowersOfTen[decimals];
-    return negative ? -magnitude : magnitude;
+  if (digits <= kShortDecimalDigits && decimals <= kShortDecimalPlaces) {
+    return ShortDecimal(whole, decimals, negative);
   }
   double read = 0.0;
 #if defined(__cpp_lib_to_chars)
@@ -64,8 +58,7 @@ bool IsEntryCharacter(char c) {
 }
 
 float ReadEntryNumber(std::string_view text) {
-  const auto single = static_cast<float>(ReadLeadingNumber(text));
-  return single == 0.0f ? 0.0f : single;
+  return EntryNumberOf(ReadLeadingNumber(text));
 }
 
 bool WithinEntryRange(float value) {

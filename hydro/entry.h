@@ -2,6 +2,8 @@
 // The entry commit shared by the grid's value line and the batch command: typed text to a
 // number, the entry range, the display rule of the slope cell, and the commit itself.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -23,6 +25,25 @@ bool IsEntryCharacter(char c);
 // most one point), read as its decimal value rounded to double and then to single precision;
 // no such part reads as 0, and "-0" reads as 0 (never minus zero).
 float ReadEntryNumber(std::string_view text);
+
+// The double nearest `whole` / 10^`decimals`, negated when `negative`, for `whole` below 10^15
+// and `decimals` up to 22: both are exact doubles, so one correctly rounded division gives it.
+// How ReadEntryNumber reads a short decimal, for readers that have its digits already.
+inline double ShortDecimal(std::uint64_t whole, std::size_t decimals, bool negative) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double magnitude = static_cast<double>(whole) / kPowersOfTen[decimals];
+  return negative ? -magnitude : magnitude;
+}
+inline constexpr std::size_t kShortDecimalDigits = 15;
+inline constexpr std::size_t kShortDecimalPlaces = 22;
+
+// A number read as double, as an entry holds it: single precision, and never minus zero.
+inline float EntryNumberOf(double read) {
+  const auto single = static_cast<float>(read);
+  return single == 0.0f ? 0.0f : single;
+}
 
 // The entry range, tested in single precision: -9999.99 to 99999.99 inclusive. NaN is
 // outside.

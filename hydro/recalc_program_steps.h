@@ -77,11 +77,11 @@ inline SlopeChoice SlopeLock(Run& run) {  // kSlopeLock
   return ApplySlopeLockRuleChoosing(run.values, run.state, run.screen);
 }
 inline void Announce(Run& run, int group) {  // kAnnounce
-  run.screen.GroupAboutToBeProcessed(group);
+  if (run.screen.watches_groups()) run.screen.GroupAboutToBeProcessed(group);
 }
 inline void Group(Run& run, int cell, int group) {  // kGroup
   run.state.CurrentCell = cell;
-  run.screen.GroupAboutToBeProcessed(group);
+  if (run.screen.watches_groups()) run.screen.GroupAboutToBeProcessed(group);
 }
 inline void Settle(Run& run, int group) {  // kSettle
   run.state.Settled[static_cast<std::size_t>(group)] = true;

@@ -34,7 +34,8 @@ struct Outcome {
 // command's screen does when no --keep answer is left.
 class ScriptedScreen : public test_support::RecordingScreen {
  public:
-  explicit ScriptedScreen(std::string script) : script_(std::move(script)) {}
+  ScriptedScreen(std::string script, bool watches_groups)
+      : RecordingScreen(watches_groups), script_(std::move(script)) {}
   char AskSlopeLock() override {
     ++questions;
     if (script_.empty()) throw std::runtime_error("no answer left");
@@ -50,13 +51,13 @@ class ScriptedScreen : public test_support::RecordingScreen {
 using Driver = void (*)(Values&, EngineState&, int, EngineScreen&, EvaluationTrace*);
 
 Outcome RunDriver(Driver driver, const Values& start, const EngineState& state, int cell,
-                  float value, const std::string& answers) {
+                  float value, const std::string& answers, bool watches_groups = true) {
   Outcome out;
   out.values = start;
   out.state = state;
   out.values[static_cast<std::size_t>(cell)] = value;
   ClearEntryFlags(out.state);
-  ScriptedScreen screen(answers);
+  ScriptedScreen screen(answers, watches_groups);
   try {
     driver(out.values, out.state, cell, screen, &out.trace);
   } catch (const std::exception& error) {
@@ -158,9 +159,13 @@ TEST(RecalculationSchedule, RandomSheetsGiveWhatTheScanGives) {
     const int cell = 1 + static_cast<int>(random() % kCellCount);
     const float value = random() % 4 == 0 ? 0.0f : any(random);
     const std::string answer(1, "SHV?"[random() % 4]);
-    ExpectSame(RunDriver(RecalculateByScan, start.values, start.state, cell, value, answer),
-               RunDriver(Recalculate, start.values, start.state, cell, value, answer),
-               "trial " + std::to_string(trial) + ", cell " + std::to_string(cell));
+    const std::string where = "trial " + std::to_string(trial) + ", cell " + std::to_string(cell);
+    Outcome scan = RunDriver(RecalculateByScan, start.values, start.state, cell, value, answer);
+    ExpectSame(scan, RunDriver(Recalculate, start.values, start.state, cell, value, answer), where);
+    // A screen that watches no groups is told of none, and everything else is the same.
+    scan.groups.clear();
+    ExpectSame(scan, RunDriver(Recalculate, start.values, start.state, cell, value, answer, false),
+               where + ", no groups watched");
     if (::testing::Test::HasFailure()) return;
   }
 }

@@ -24,6 +24,7 @@ inline constexpr double kDegreesPerRadian = 57.2957795;
 
 class RecordingScreen : public EngineScreen {
  public:
+  explicit RecordingScreen(bool watches_groups = true) : EngineScreen(watches_groups) {}
   std::vector<int> groups;
   std::deque<char> answers;
   int questions = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The recalculation engine: carries one committed change through the sheet, group by group.
 // It draws nothing and reads no key; it calls out through EngineScreen at exactly three
-// moments.
+// moments (the first only to a screen that watches groups).
 
 #include <array>
 #include <string>
